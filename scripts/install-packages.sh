@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages a group of tasks needs.
+#   build    : everything to build the plug-in
+#   test     : build, plus what the test suite needs
+# Uses sudo when not run as root.
+set -euo pipefail
+
+build_packages=(
+    juce-modules-source juce-modules-source-data juce-tools
+    cmake ninja-build pkg-config g++
+    libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev
+    libxrandr-dev libxcursor-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
+    fonts-roboto-slab
+)
+
+test_packages=(
+    libgtest-dev xvfb xauth
+)
+
+packages=()
+for group in "$@"; do
+    case "$group" in
+        build) packages+=("${build_packages[@]}") ;;
+        test)  packages+=("${build_packages[@]}" "${test_packages[@]}") ;;
+        *) echo "unknown package group: $group" >&2; exit 2 ;;
+    esac
+done
+
+if [ "${#packages[@]}" -eq 0 ]; then
+    echo "usage: $0 build|test ..." >&2
+    exit 2
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"

@@ -1,0 +1,156 @@
+#include "HostedPlugin.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quillmarsh::testing
+{
+juce::File builtBundle()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("QUILLMARSH_VST3", {});
+
+    if (fromEnvironment.isNotEmpty())
+        return juce::File (fromEnvironment);
+
+    // <bundle>/Contents/<architecture>/Quillmarsh.so
+    return juce::File (QUILLMARSH_BUILT_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+}
+
+juce::String vst3ParameterIdFor (const juce::String& parameterId)
+{
+    // JUCE hashes the ID text and clears the top bit (some hosts reject negative IDs).
+    const auto hash = static_cast<juce::uint32> (parameterId.hashCode()) & 0x7fffffffu;
+    return juce::String (hash);
+}
+
+std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, double sampleRate, int blockSize)
+{
+    if (! bundle.exists())
+        throw std::runtime_error ("no plug-in bundle at " + bundle.getFullPathName().toStdString());
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    if (found.isEmpty())
+        throw std::runtime_error ("the VST3 host finds no plug-in class in " + bundle.getFullPathName().toStdString());
+
+    std::unique_ptr<HostedPlugin> hosted (new HostedPlugin());
+    hosted->pluginDescription = *found.getFirst();
+
+    juce::String error;
+    hosted->plugin = format.createInstanceFromDescription (hosted->pluginDescription, sampleRate, blockSize, error);
+
+    if (hosted->plugin == nullptr)
+        throw std::runtime_error ("the VST3 host cannot create the plug-in: " + error.toStdString());
+
+    if (! hosted->prepare (sampleRate, blockSize))
+        throw std::runtime_error ("the plug-in refuses a stereo layout");
+
+    return hosted;
+}
+
+HostedPlugin::~HostedPlugin()
+{
+    if (plugin != nullptr && prepared)
+        plugin->releaseResources();
+}
+
+juce::AudioProcessorParameter* HostedPlugin::parameter (const juce::String& parameterId) const
+{
+    const auto wanted = vst3ParameterIdFor (parameterId);
+
+    for (auto* p : plugin->getParameters())
+        if (auto* hostedParameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            if (hostedParameter->getParameterID() == wanted)
+                return p;
+
+    return nullptr;
+}
+
+static juce::AudioProcessorParameter& require (juce::AudioProcessorParameter* p, const juce::String& id)
+{
+    if (p == nullptr)
+        throw std::runtime_error ("the host sees no parameter " + id.toStdString());
+
+    return *p;
+}
+
+void HostedPlugin::setNormalised (const juce::String& parameterId, float normalisedValue)
+{
+    auto& p = require (parameter (parameterId), parameterId);
+    p.beginChangeGesture();
+    p.setValueNotifyingHost (normalisedValue);
+    p.endChangeGesture();
+}
+
+void HostedPlugin::setPlain (const juce::String& parameterId, float plainValue)
+{
+    auto& p = require (parameter (parameterId), parameterId);
+    setNormalised (parameterId, p.getValueForText (juce::String (plainValue, 6)));
+}
+
+float HostedPlugin::getNormalised (const juce::String& parameterId) const
+{
+    return require (parameter (parameterId), parameterId).getValue();
+}
+
+juce::String HostedPlugin::getText (const juce::String& parameterId) const
+{
+    auto& p = require (parameter (parameterId), parameterId);
+    return p.getText (p.getValue(), 1024);
+}
+
+bool HostedPlugin::prepare (double sampleRate, int blockSize, int numChannels)
+{
+    if (prepared)
+        plugin->releaseResources();
+
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if (! plugin->setBusesLayout (layout))
+        return false;
+
+    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = blockSize;
+    prepared = true;
+    return true;
+}
+
+void HostedPlugin::process (juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    const auto total = buffer.getNumSamples();
+
+    for (int start = 0; start < total; start += preparedBlockSize)
+    {
+        const auto length = std::min (preparedBlockSize, total - start);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        plugin->processBlock (block, midi);
+    }
+}
+
+void HostedPlugin::runSilence (int numSamples)
+{
+    juce::AudioBuffer<float> silence (plugin->getTotalNumOutputChannels(), numSamples);
+    silence.clear();
+    process (silence);
+}
+
+juce::MemoryBlock HostedPlugin::saveState()
+{
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    return state;
+}
+
+void HostedPlugin::restoreState (const juce::MemoryBlock& state)
+{
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+} // namespace quillmarsh::testing

@@ -1,0 +1,13 @@
+// GoogleTest entry point for programs that use JUCE: the main thread becomes
+// JUCE's message thread for the whole run, as it is in a host.
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
