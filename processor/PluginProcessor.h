@@ -1,9 +1,13 @@
 #pragma once
 
 #include "processor/AnalysisFifo.h"
+#include "processor/CompressorCore.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
 
 class QuillmarshAudioProcessor : public juce::AudioProcessor
 {
@@ -37,11 +41,29 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     juce::AudioProcessorValueTreeState apvts;
+    PresetManager presetManager;
+    CompressorCore compressor;
 
     AnalysisFifo inputFifo;
     AnalysisFifo outputFifo;
     AnalysisFifo deltaFifo;
 
+    // Receives the coloration delta of each block.
+    juce::AudioBuffer<float> deltaBuffer;
+
+    // The parameters' plain values, read once per block. A null pointer (no
+    // parameter of that ID) makes the block use a fixed fallback instead.
+    using RawValue = std::atomic<float>*;
+    RawValue thresholdParam, ratioParam, attackParam, releaseParam, kneeParam, makeupParam, mixParam,
+        styleParam, styleLockParam, autoGainParam, colorEnableParam, colorDriveParam, colorWarmthParam,
+        colorToneParam, colorImpactParam, bandLowParam, bandHighParam, bypassParam, colorDeltaParam,
+        chartEnableParam;
+
 private:
+    struct BlockSettings;
+    BlockSettings readBlockSettings() const noexcept;
+    void updateMakeupTarget() noexcept;
+    void applyBandLimits (float bandLow, float bandHigh) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmarshAudioProcessor)
 };
