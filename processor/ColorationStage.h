@@ -69,15 +69,9 @@ inline float weightedShaper (float argument, float weight, Shape&& shape) noexce
     return std::copysign (0.0f, argument) * weight;
 }
 
-// Colours one compressed sample of one channel and returns the blend between
-// it and the shaped, tilted, DC-free signal. tone is -1 (dark) .. 1 (bright).
-inline float process (float comp,
-                      const ColorationSettings& s,
-                      const StyleWeights& weights,
-                      float tone,
-                      float toneCoef,
-                      float& toneLowpass,
-                      DcBlockerState& dcBlocker) noexcept
+// The three style shapers, mixed by the style weights. Each sample on its
+// own: no state.
+inline float shape (float comp, const ColorationSettings& s, const StyleWeights& weights) noexcept
 {
     const float d = comp * s.driveGain;
 
@@ -95,7 +89,15 @@ inline float process (float comp,
     const float tubeTerm = weightedShaper (1.05f * (b - b * b * s.tubeWarm - b * b * b * 0.06f), weights.tube,
                                            [&] (float x) { return std::tanh (x) * 1.05f * s.normTube; });
 
-    float y = tubeTerm + (optoTerm + fetTerm);
+    return tubeTerm + (optoTerm + fetTerm);
+}
+
+// Tone tilt, DC blocker and the blend back towards the compressed sample,
+// for the shaped sample y of one channel. tone is -1 (dark) .. 1 (bright).
+inline float finish (float shaped, float comp, float amount, float tone, float toneCoef,
+                     float& toneLowpass, DcBlockerState& dcBlocker) noexcept
+{
+    float y = shaped;
 
     // Tilt around an 800 Hz one-pole split; the low-pass always runs so that
     // moving the tone control never starts it from stale state.
@@ -112,6 +114,6 @@ inline float process (float comp,
     dcBlocker.prevInput = y;
     dcBlocker.prevOutput = z;
 
-    return comp + (z - comp) * s.amount;
+    return comp + (z - comp) * amount;
 }
 } // namespace coloration

@@ -244,6 +244,15 @@ void CompressorCore::splitBands (const std::array<ChannelIo, maxChannels>& io, i
 
 void CompressorCore::computeGains (int numChannels, int numSamples, BlockPeaks& peaks) noexcept
 {
+    // Without a TUBE share the slope is 1 / ratio - 1 at every finite level
+    // (the overshoot term is an exact zero), so its division can wait for a
+    // style change. An infinite level still goes the long way.
+    const bool noTubeShare = weightsStride == 0 && weights[0].tube == 0.0f;
+    const float fixedSlope = curveSlope (0.0f, compressionRatio, 0.0f);
+    const float ratio = compressionRatio;
+
+    float inputPeakValue = peaks.input;
+
     // Stereo-linked peak detector and static curve.
     for (int i = 0; i < numSamples; ++i)
     {
@@ -253,55 +262,66 @@ void CompressorCore::computeGains (int numChannels, int numSamples, BlockPeaks& 
         for (int c = 0; c < numChannels; ++c)
             detector = std::max (detector, std::abs (bandSignal[static_cast<size_t> (c)][i]));
 
-        takePeak (peaks.input, detector);
+        takePeak (inputPeakValue, detector);
 
         const float levelDb = detector > 0.00001f ? 20.0f * std::log10 (detector) : -100.0f;
         const auto& w = weights[j * static_cast<size_t> (weightsStride)];
-        targetDb[j] = staticCurveDb (levelDb, thresholdDb, compressionRatio, kneeWidthFor (w, kneeDb), w.tube);
+        const float kneeWidth = kneeWidthFor (w, kneeDb);
+
+        targetDb[j] = noTubeShare
+                          ? staticCurveDb (levelDb, thresholdDb, kneeWidth, [=] (float over)
+                                           { return over <= std::numeric_limits<float>::max() ? fixedSlope
+                                                                                              : curveSlope (over, ratio, 0.0f); })
+                          : staticCurveDb (levelDb, thresholdDb, ratio, kneeWidth, w.tube);
     }
 
+    peaks.input = inputPeakValue;
+
     // Ballistics: the one truly recursive part, kept free of other work.
+    // Both coefficients are worked out and one is picked: on noise the
+    // attack/release decision is unpredictable, and a pick costs less than a
+    // mispredicted jump.
+    const float attackBase = attackCoef, fastAttack = fastAttackCoef;
+    const float release = releaseCoef, slowRelease = slowReleaseCoef;
+    const auto weightsStep = static_cast<size_t> (weightsStride);
     float envelope = envelopeDb;
+    float deepestReduction = peaks.gainReduction;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto j = static_cast<size_t> (i);
-        const auto& w = weights[j * static_cast<size_t> (weightsStride)];
+        const auto& w = weights[j * weightsStep];
         const float target = targetDb[j];
-        float coef;
 
-        if (envelope > target)
+        // FET grabs faster than the set attack time.
+        const float attack = (1.0f - w.fet) * attackBase + w.fet * fastAttack;
+
+        float letGo = release;
+
+        if (w.opto > 0.001f)
         {
-            // FET grabs faster than the set attack time.
-            coef = (1.0f - w.fet) * attackCoef + w.fet * fastAttackCoef;
-        }
-        else
-        {
-            coef = releaseCoef;
-
-            if (w.opto > 0.001f)
-            {
-                // The optical cell lets go slowly only at the very end of a release.
-                const float q = envelope / (target - 0.001f);
-                const float optoCoef = q > 0.5f ? releaseCoef : slowReleaseCoef * 0.6f + releaseCoef * 0.4f;
-                coef = (1.0f - w.opto) * releaseCoef + optoCoef * w.opto;
-            }
-
-            if (w.tube > 0.001f)
-            {
-                // Deep reduction recovers more slowly.
-                const float depth = clampTo (-envelope / 18.0f, 0.0f, 1.0f);
-                coef = (1.0f + 0.02f * depth) * releaseCoef * w.tube + (1.0f - w.tube) * coef;
-            }
-
-            coef = clampTo (coef, 0.0f, 0.99999f);
+            // The optical cell lets go slowly only at the very end of a release.
+            const float q = envelope / (target - 0.001f);
+            const float optoCoef = q > 0.5f ? release : slowRelease * 0.6f + release * 0.4f;
+            letGo = (1.0f - w.opto) * release + optoCoef * w.opto;
         }
 
+        if (w.tube > 0.001f)
+        {
+            // Deep reduction recovers more slowly.
+            const float depth = clampTo (-envelope / 18.0f, 0.0f, 1.0f);
+            letGo = (1.0f + 0.02f * depth) * release * w.tube + (1.0f - w.tube) * letGo;
+        }
+
+        letGo = clampTo (letGo, 0.0f, 0.99999f);
+
+        const float coef = envelope > target ? attack : letGo;
         envelope = (1.0f - coef) * target + coef * envelope;
         targetDb[j] = envelope;
-        takePeak (peaks.gainReduction, -envelope);
+        takePeak (deepestReduction, -envelope);
     }
 
+    peaks.gainReduction = deepestReduction;
     envelopeDb = envelope;
 
     for (int i = 0; i < numSamples; ++i)
@@ -326,6 +346,21 @@ void CompressorCore::renderChannel (const ChannelIo& io, int channel, int start,
     const auto weightsStep = static_cast<size_t> (weightsStride);
     const auto settingsStep = static_cast<size_t> (colorSettingsStride);
 
+    // First the compressed signal and the stateless shapers, whose library
+    // calls would otherwise interrupt the recursive filters below.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto j = static_cast<size_t> (i);
+        const auto& settings = colorSettings[j * settingsStep];
+        const float comp = band[i] * gains[j] * makeupValues[j];
+
+        compressed[j] = comp;
+        colorActive[j] = (colorSwitchedOn || deltaValues[j] > 0.0005f) && settings.driven;
+
+        if (colorActive[j])
+            shaped[j] = coloration::shape (comp, settings, weights[j * weightsStep]);
+    }
+
     float lowpassState = toneLowpass[k];
     DcBlockerState dcState = dcBlocker[k];
     float outputPeakValue = peaks.output;
@@ -335,17 +370,15 @@ void CompressorCore::renderChannel (const ChannelIo& io, int channel, int start,
         const auto j = static_cast<size_t> (i);
         const float dry = audio[i];
         const float inBand = band[i];
+        const float comp = compressed[j];
         const float mix = mixValues[j];
         const float deltaMix = deltaValues[j];
         const float bypass = bypassValues[j];
-        const auto& settings = colorSettings[j * settingsStep];
 
-        const float comp = inBand * gains[j] * makeupValues[j];
-        float colored = comp;
-
-        if ((colorSwitchedOn || deltaMix > 0.0005f) && settings.driven)
-            colored = coloration::process (comp, settings, weights[j * weightsStep], toneValues[j], toneCoef,
-                                           lowpassState, dcState);
+        const float colored = colorActive[j]
+                                  ? coloration::finish (shaped[j], comp, colorSettings[j * settingsStep].amount,
+                                                        toneValues[j], toneCoef, lowpassState, dcState)
+                                  : comp;
 
         float wet = inBand + (colored - inBand) * mix;
 
@@ -375,7 +408,8 @@ void CompressorCore::renderChannel (const ChannelIo& io, int channel, int start,
 void CompressorCore::recoverFromNonFiniteState() noexcept
 {
     // A NaN or infinity from upstream would otherwise stay in these recursive
-    // states and silence every later block. Finite input never gets here.
+    // states and silence every later block. Finite input leaves all of this
+    // untouched.
     if (! std::isfinite (envelopeDb))
         envelopeDb = 0.0f;
 

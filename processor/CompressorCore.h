@@ -148,6 +148,10 @@ private:
 
     std::array<float, chunkSize> targetDb {}, gains {};
 
+    // One channel's compressed and shaped samples.
+    std::array<float, chunkSize> compressed {}, shaped {};
+    std::array<bool, chunkSize> colorActive {};
+
     bool useLowSplit = false;
     bool useHighSplit = false;
     bool lowSplitterSuspect = false;
