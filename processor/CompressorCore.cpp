@@ -277,7 +277,7 @@ void CompressorCore::computeGains (int numChannels, int numSamples, BlockPeaks& 
 
     peaks.input = inputPeakValue;
 
-    // Ballistics: the one truly recursive part, kept free of other work.
+    // Ballistics: the one truly recursive stage, kept free of other work.
     // Both coefficients are worked out and one is picked: on noise the
     // attack/release decision is unpredictable, and a pick costs less than a
     // mispredicted jump.

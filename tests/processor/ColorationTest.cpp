@@ -21,7 +21,7 @@ CoreSettings neutralCompressor()
     return s;
 }
 
-// The coloration of one channel in double precision, from its description.
+// The coloration of one channel, written out independently in double precision.
 // driveGain and amount are handed in as the numbers worked out by hand.
 struct ColorationModel
 {

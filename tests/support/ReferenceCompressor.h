@@ -1,7 +1,7 @@
 #pragma once
 
 // A deliberately plain sample-by-sample rendering of the compressor's signal
-// path, written straight from its description and sharing no code with
+// path, written out in the most direct order and sharing no code with
 // CompressorCore::process. It works on a CompressorCore's public state, so a
 // core driven by it and a core driven by process() can be compared bit for
 // bit. It is also the naive baseline of the benchmark.
