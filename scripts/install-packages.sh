@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages a group of tasks needs.
 #   build    : everything to build the plug-in
 #   test     : build, plus what the test suite needs
+#   windows  : build, plus the Windows cross build and its smoke test under Wine
 # Uses sudo when not run as root.
 set -euo pipefail
 
@@ -17,17 +18,24 @@ test_packages=(
     libgtest-dev xvfb xauth
 )
 
+# mingw-w64 (posix threads) and its zlib; dpkg-dev to unpack the Debian sources
+# of the image codecs built for Windows; Wine to run the smoke test.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
+)
+
 packages=()
 for group in "$@"; do
     case "$group" in
         build) packages+=("${build_packages[@]}") ;;
         test)  packages+=("${build_packages[@]}" "${test_packages[@]}") ;;
+        windows) packages+=("${build_packages[@]}" "${windows_packages[@]}") ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done
 
 if [ "${#packages[@]}" -eq 0 ]; then
-    echo "usage: $0 build|test ..." >&2
+    echo "usage: $0 build|test|windows ..." >&2
     exit 2
 fi
 

@@ -14,3 +14,7 @@ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMARS
 cmake --build "$build_dir" --parallel "$jobs"
 # The editor tests need an X display; the others do not mind one.
 xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
+
+echo "== Windows x86-64 cross build and smoke test under Wine"
+# Its own build tree (build/windows); see scripts/build-windows.sh.
+"$root/scripts/build-windows.sh"

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "processor/ColorationStage.h"
+#include "processor/StyleWeights.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+// The plug-in's signal path: optional three-band split, stereo-linked
+// detector, style-dependent static curve and ballistics, makeup, coloration,
+// dry/wet mix, delta audition and bypass crossfade, plus the meter values.
+//
+// The processor owns one, writes its settings, coefficients and smoother
+// targets once per block and then calls process(). Per-channel state exists
+// for two channels.
+class CompressorCore
+{
+public:
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    static constexpr int maxChannels = 2;
+
+    CompressorCore() = default;
+
+    // Clears the envelope and filter states and the meters, and snaps every
+    // smoother to the current settings. The auto-gain amount and its snapshot
+    // survive.
+    void reset();
+
+    // Processes the buffer in place. Only its first two channels are touched.
+    // When given, deltaBuffer receives the coloration delta (faded by the
+    // bypass) for the channels and samples it has.
+    void process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>* deltaBuffer);
+
+    // Re-estimates autoGainDb when a setting it depends on has moved past its
+    // tolerance since the last estimate; zeroes it when auto gain is off.
+    void updateAutoGain();
+
+    // Linear makeup factor for the current makeup and auto-gain settings.
+    float makeupGainTarget() const noexcept;
+
+    double sampleRate = 44100.0;
+
+    float thresholdDb = -15.0f;
+    float compressionRatio = 4.0f;
+    float kneeDb = 3.0f;
+    float makeupDb = 0.0f;
+    float mixAmount = 1.0f;
+    float circuitStyle = 0.0f;
+
+    bool autoGainEnabled = false;
+    std::atomic<float> autoGainDb { 0.0f };
+    float lastThresholdDb = -999.0f;
+    float lastRatio = -999.0f;
+    float lastKneeDb = -999.0f;
+    float lastStyle = -999.0f;
+    float lastAttackMs = -999.0f;
+    float lastReleaseMs = -999.0f;
+    bool lastAutoGainEnabled = false;
+
+    float attackMs = 10.0f;
+    float releaseMs = 100.0f;
+    float attackCoef = 0.0f;
+    float releaseCoef = 0.0f;
+    float fastAttackCoef = 0.0f;
+    float slowReleaseCoef = 0.0f;
+    float envelopeDb = 0.0f;
+
+    Smoother makeupGain;
+    Smoother mixSmoothed;
+    Smoother styleSmoothed;
+
+    bool bypassEnabled = false;
+    Smoother bypassAmount;
+
+    bool colorEnabled = true;
+    bool colorDeltaEnabled = false;
+    float drive = 0.25f;
+    float warmth = 0.5f;
+    float tone = 0.0f;
+    float impact = 1.0f;
+    Smoother driveSmoothed;
+    Smoother warmthSmoothed;
+    Smoother toneSmoothed;
+    Smoother impactSmoothed;
+    Smoother deltaAmount;
+
+    float toneCoef = 0.0f;
+    std::array<float, 2> toneLowpass {};
+    std::array<DcBlockerState, 2> dcBlocker {};
+
+    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> outputPeak { 0.0f };
+
+    juce::dsp::LinkwitzRileyFilter<float> lowSplitter;
+    juce::dsp::LinkwitzRileyFilter<float> highSplitter;
+    std::atomic<float> bandLowHz { 20.0f };
+    std::atomic<float> bandHighHz { 20000.0f };
+    bool bandActive = false;
+
+private:
+    // The block is worked through in chunks: each stage runs over a whole
+    // chunk before the next one starts, which keeps the recursive envelope
+    // free of the transcendental calls around it. Every value is still
+    // computed exactly as in a plain sample-by-sample loop.
+    static constexpr int chunkSize = 128;
+
+    struct BlockPeaks
+    {
+        float gainReduction = 0.0f;
+        float input = 0.0f;
+        float output = 0.0f;
+    };
+
+    struct ChannelIo
+    {
+        float* audio = nullptr;
+        float* delta = nullptr;
+    };
+
+    void processChunk (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start, int numSamples,
+                       int deltaSamples, BlockPeaks& peaks) noexcept;
+    void splitBands (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start, int numSamples) noexcept;
+    void computeGains (int numChannels, int numSamples, BlockPeaks& peaks) noexcept;
+    void renderChannel (const ChannelIo& io, int channel, int start, int numSamples, int deltaSamples,
+                        BlockPeaks& peaks) noexcept;
+    void recoverFromNonFiniteState() noexcept;
+
+    // Smoother values of the current chunk.
+    std::array<float, chunkSize> styleValues {}, makeupValues {}, mixValues {}, driveValues {}, warmthValues {},
+        toneValues {}, impactValues {}, deltaValues {}, bypassValues {};
+
+    // Style weights and coloration settings per sample; while the smoothers
+    // behind them hold still only the first entry is filled (stride 0).
+    std::array<StyleWeights, chunkSize> weights {};
+    int weightsStride = 0;
+    std::array<ColorationSettings, chunkSize> colorSettings {};
+    int colorSettingsStride = 0;
+
+    // Band signals per channel; bandSignal points at the buffer itself while
+    // the band split is off.
+    std::array<std::array<float, chunkSize>, maxChannels> lowBand {}, midBand {}, highBand {};
+    std::array<const float*, maxChannels> bandSignal {};
+
+    std::array<float, chunkSize> targetDb {}, gains {};
+
+    // One channel's compressed and shaped samples.
+    std::array<float, chunkSize> compressed {}, shaped {};
+    std::array<bool, chunkSize> colorActive {};
+
+    bool useLowSplit = false;
+    bool useHighSplit = false;
+    bool lowSplitterSuspect = false;
+    bool highSplitterSuspect = false;
+};

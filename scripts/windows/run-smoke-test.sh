@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the Windows smoke-test program under Wine against a Windows bundle.
+#
+#   scripts/windows/run-smoke-test.sh SMOKE_TEST_EXE BUNDLE WINE_DIR
+#
+# Wine gets a prefix of its own under WINE_DIR (made on first use, so the
+# plug-in's per-user folder lands in there) and HOME points there too; nothing
+# of the user's Wine setup or home is read or written. No display is used: Wine
+# runs with its display-less driver. Every Wine step has a time limit, so a
+# hang fails the run instead of blocking it.
+set -euo pipefail
+
+if [ "$#" -ne 3 ]; then
+    echo "usage: $0 SMOKE_TEST_EXE BUNDLE WINE_DIR" >&2
+    exit 2
+fi
+
+smoke_test="$(realpath "$1")"
+bundle="$(realpath "$2")"
+mkdir -p "$3"
+wine_dir="$(realpath "$3")"
+
+# Debian installs the 64-bit loader here; the "wine" wrapper package is not needed.
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+export WINEPREFIX="$wine_dir/prefix"
+export WINEDEBUG=-all
+# Skip the Mono and Gecko installers that a new prefix would otherwise offer,
+# and the menu builder that would write desktop entries.
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
+export HOME="$wine_dir/home"
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME"
+
+stop_wine() { timeout 60 "$wineserver" -k >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "-- creating the Wine prefix $WINEPREFIX"
+    timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+    timeout 120 "$wineserver" --wait
+fi
+
+# Wine's drive Z: is the root of this machine's file system.
+to_windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+echo "-- running $(basename "$smoke_test") under $("$wine" --version)"
+QUILLMARSH_VST3="$(to_windows_path "$bundle")" timeout 600 "$wine" "$smoke_test"
