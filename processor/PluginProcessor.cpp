@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/ParameterState.h"
+#include "processor/SignalMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,6 @@ float atLeast (float value, float minimum) noexcept
     return value > minimum ? value : minimum;
 }
 
-float clampTo (float value, float low, float high) noexcept
-{
-    return value < low ? low : std::min (value, high);
-}
-
 float rawOr (const std::atomic<float>* raw, float fallback) noexcept
 {
     return raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
@@ -35,11 +31,6 @@ bool switchOr (const std::atomic<float>* raw, bool fallback) noexcept
 float onePoleCoefficient (float sampleRate, float seconds) noexcept
 {
     return std::exp (-1.0f / (sampleRate * seconds));
-}
-
-float decibelsToGainOrSilence (float decibels) noexcept
-{
-    return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
 }
 } // namespace
 
@@ -170,9 +161,7 @@ QuillmarshAudioProcessor::BlockSettings QuillmarshAudioProcessor::readBlockSetti
 
 void QuillmarshAudioProcessor::updateMakeupTarget() noexcept
 {
-    const auto totalDb = compressor.autoGainEnabled ? compressor.autoGainDb.load (std::memory_order_relaxed) + compressor.makeupDb
-                                                    : compressor.makeupDb;
-    compressor.makeupGain.setTargetValue (decibelsToGainOrSilence (totalDb));
+    compressor.makeupGain.setTargetValue (compressor.makeupGainTarget());
 }
 
 void QuillmarshAudioProcessor::applyBandLimits (float bandLow, float bandHigh) noexcept

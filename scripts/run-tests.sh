@@ -15,6 +15,28 @@ cmake --build "$build_dir" --parallel "$jobs"
 # The editor tests need an X display; the others do not mind one.
 xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
 
+# The unit tests (the processor's code, the state fuzzing included) again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency tests
+# under ThreadSanitizer. Optimised lightly and without NDEBUG, so JUCE's own
+# debug checks are on as well.
+run_sanitized() {
+    local name="$1" sanitizer="$2" filter="$3"
+    local dir="$root/build/$name"
+    echo "== Unit tests under -fsanitize=$sanitizer"
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-g -O1" \
+        -DQUILLMARSH_BUILD_TESTS=ON -DQUILLMARSH_SANITIZER="$sanitizer"
+    cmake --build "$dir" --parallel "$jobs" --target quillmarsh_unit_tests
+    local home
+    home="$(mktemp -d)"
+    HOME="$home" "$dir/tests/quillmarsh_unit_tests" --gtest_filter="$filter"
+    rm -rf "$home"
+}
+
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    run_sanitized asan address,undefined '*'
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    run_sanitized tsan thread '*Concurren*'
+
 echo "== Windows x86-64 cross build and smoke test under Wine"
 # Its own build tree (build/windows); see scripts/build-windows.sh.
 "$root/scripts/build-windows.sh"
