@@ -6,8 +6,10 @@ QuillmarshAudioProcessor::QuillmarshAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Parameters", createParameterLayout())
+      apvts (*this, nullptr, "Parameters", createParameterLayout()),
+      presetManager (apvts)
 {
+    presetManager.loadUserDefaultIfPresent();
 }
 
 QuillmarshAudioProcessor::~QuillmarshAudioProcessor() = default;

@@ -2,6 +2,7 @@
 
 #include "processor/AnalysisFifo.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,6 +38,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     juce::AudioProcessorValueTreeState apvts;
+    PresetManager presetManager;
 
     AnalysisFifo inputFifo;
     AnalysisFifo outputFifo;
