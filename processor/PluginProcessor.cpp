@@ -308,11 +308,8 @@ void QuillmarshAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (declaredLength <= 0)
         return;
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, std::min (declaredLength, sizeInBytes - 8));
-    const auto state = parseParameterState (text, apvts.state.getType());
-
-    if (state.isValid())
-        apvts.replaceState (state);
+    // Refused text changes nothing; the outcome is not reported to the host.
+    restoreParameterState (apvts, juce::String::fromUTF8 (bytes + 8, std::min (declaredLength, sizeInBytes - 8)));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
