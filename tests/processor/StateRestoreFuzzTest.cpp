@@ -103,7 +103,7 @@ TEST_F (StateRestoreFuzzTest, KnownHangingTextIsRefused)
 {
     setParameter ("threshold", -33.0f);
 
-    for (const auto* text : { "<??><S><??>>", "<?xml version=\"1.0\"?><Parameters><??><PARAM id=\"threshold\" value=\"-5\"/></Parameters>" })
+    for (const auto* text : { "<?\?><S><?\?>>", "<?xml version=\"1.0\"?><Parameters><?\?><PARAM id=\"threshold\" value=\"-5\"/></Parameters>" })
     {
         const auto block = stateBlock (text);
         restore (block.getData(), block.getSize(), text);

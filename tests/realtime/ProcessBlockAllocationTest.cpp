@@ -35,11 +35,15 @@ protected:
 
 TEST_F (ProcessBlockAllocationTest, CounterSeesAllocations)
 {
+    // Published through a volatile pointer so the compiler cannot drop them.
+    static void* volatile escape = nullptr;
+
     AllocationCounter counter;
-    auto* block = static_cast<char*> (std::malloc (100));
     juce::HeapBlock<float> heapBlock (64);
-    std::free (block);
-    EXPECT_GE (counter.count(), 2u);
+    escape = heapBlock.get();
+    auto vector = std::make_unique<std::vector<float>> (32);
+    escape = vector->data();
+    EXPECT_EQ (counter.count(), 3u); // HeapBlock, the vector object, its elements
 }
 
 TEST_F (ProcessBlockAllocationTest, PreparedBlocksAllocateNothingWhateverTheSettings)
