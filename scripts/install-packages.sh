@@ -3,6 +3,7 @@
 #   build    : everything to build the plug-in
 #   test     : build, plus what the test suite needs
 #   windows  : build, plus the Windows cross build and its smoke test under Wine
+#   bench    : test, plus Google Benchmark for the benchmark programs
 # Uses sudo when not run as root.
 set -euo pipefail
 
@@ -30,12 +31,13 @@ for group in "$@"; do
         build) packages+=("${build_packages[@]}") ;;
         test)  packages+=("${build_packages[@]}" "${test_packages[@]}") ;;
         windows) packages+=("${build_packages[@]}" "${windows_packages[@]}") ;;
+        bench) packages+=("${build_packages[@]}" "${test_packages[@]}" libbenchmark-dev) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done
 
 if [ "${#packages[@]}" -eq 0 ]; then
-    echo "usage: $0 build|test|windows ..." >&2
+    echo "usage: $0 build|test|windows|bench ..." >&2
     exit 2
 fi
 
