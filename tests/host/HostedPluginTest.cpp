@@ -87,15 +87,7 @@ TEST_F (HostedPluginTest, ShowsCircuitStyleTextsAndTakesTypedNumbers)
 
 TEST_F (HostedPluginTest, StateRoundTripsBetweenTwoInstances)
 {
-    // Every parameter away from its default.
-    const std::vector<std::pair<const char*, float>> settings {
-        { "threshold", -32.5f }, { "ratio", 7.3f }, { "attack", 3.2f }, { "release", 450.0f },
-        { "knee", 7.5f }, { "makeup", 4.4f }, { "mix", 62.5f }, { "style", 1.337f },
-        { "styleLock", 1.0f }, { "autoGain", 1.0f }, { "colorEnable", 0.0f }, { "colorDrive", 71.5f },
-        { "colorWarmth", 12.0f }, { "colorTone", -23.5f }, { "colorImpact", 155.0f }, { "bandLow", 180.0f },
-        { "bandHigh", 7200.0f }, { "bypass", 1.0f }, { "colorDelta", 1.0f }, { "chartEnable", 0.0f },
-    };
-    ASSERT_EQ (settings.size(), expectedParameters.size());
+    const auto& settings = nonDefaultSettings;
 
     for (const auto& [id, value] : settings)
         plugin->setPlain (id, value);
@@ -108,7 +100,7 @@ TEST_F (HostedPluginTest, StateRoundTripsBetweenTwoInstances)
 
     for (size_t i = 0; i < settings.size(); ++i)
     {
-        const auto* id = settings[i].first;
+        const auto* id = settings[i].id;
         SCOPED_TRACE (id);
         EXPECT_EQ (second->getNormalised (id), plugin->getNormalised (id));
         EXPECT_EQ (second->getText (id), plugin->getText (id));

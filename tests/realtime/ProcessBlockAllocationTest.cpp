@@ -37,6 +37,7 @@ TEST_F (ProcessBlockAllocationTest, CounterSeesAllocations)
 {
     // Published through a volatile pointer so the compiler cannot drop them.
     static void* volatile escape = nullptr;
+    (void) escape;
 
     AllocationCounter counter;
     juce::HeapBlock<float> heapBlock (64);

@@ -41,6 +41,22 @@ inline constexpr std::array<ExpectedParameter, 20> expectedParameters { {
     { "chartEnable", "Chart Enable", true, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, "", "On" },
 } };
 
+// A value away from the default for every parameter, in table order: what a
+// state round trip must carry over.
+struct Setting
+{
+    const char* id;
+    float plainValue;
+};
+
+inline constexpr std::array<Setting, 20> nonDefaultSettings { {
+    { "threshold", -32.5f }, { "ratio", 7.3f }, { "attack", 3.2f }, { "release", 450.0f },
+    { "knee", 7.5f }, { "makeup", 4.4f }, { "mix", 62.5f }, { "style", 1.337f },
+    { "styleLock", 1.0f }, { "autoGain", 1.0f }, { "colorEnable", 0.0f }, { "colorDrive", 71.5f },
+    { "colorWarmth", 12.0f }, { "colorTone", -23.5f }, { "colorImpact", 155.0f }, { "bandLow", 180.0f },
+    { "bandHigh", 7200.0f }, { "bypass", 1.0f }, { "colorDelta", 1.0f }, { "chartEnable", 0.0f },
+} };
+
 // The circuit-style texts a host shows, value by value.
 struct StyleText
 {

@@ -135,14 +135,7 @@ void checkProcessing (Checks& checks, HostedPlugin& plugin)
 void checkStateRoundTrip (Checks& checks, HostedPlugin& plugin, const juce::File& module)
 {
     std::cout << "State round trip\n";
-    // Every parameter away from its default.
-    const std::vector<std::pair<const char*, float>> settings {
-        { "threshold", -32.5f }, { "ratio", 7.3f }, { "attack", 3.2f }, { "release", 450.0f },
-        { "knee", 7.5f }, { "makeup", 4.4f }, { "mix", 62.5f }, { "style", 1.337f },
-        { "styleLock", 1.0f }, { "autoGain", 1.0f }, { "colorEnable", 0.0f }, { "colorDrive", 71.5f },
-        { "colorWarmth", 12.0f }, { "colorTone", -23.5f }, { "colorImpact", 155.0f }, { "bandLow", 180.0f },
-        { "bandHigh", 7200.0f }, { "bypass", 1.0f }, { "colorDelta", 1.0f }, { "chartEnable", 0.0f },
-    };
+    const auto& settings = nonDefaultSettings;
 
     for (const auto& [id, value] : settings)
         plugin.setPlain (id, value);
@@ -156,7 +149,7 @@ void checkStateRoundTrip (Checks& checks, HostedPlugin& plugin, const juce::File
 
     for (size_t i = 0; i < settings.size(); ++i)
     {
-        const auto* id = settings[i].first;
+        const auto* id = settings[i].id;
         const auto restored = second->getText (id);
         checks.expect (second->getNormalised (id) == plugin.getNormalised (id)
                            && restored == plugin.getText (id) && restored != expectedParameters[i].defaultText,
