@@ -35,6 +35,11 @@ inline void takePeak (float& peak, float value) noexcept
         peak = value;
 }
 
+float onePoleCoefficient (float sampleRate, float seconds) noexcept
+{
+    return std::exp (-1.0f / (sampleRate * seconds));
+}
+
 inline float decibelsToGainFactor (float decibels) noexcept
 {
     // pow (10, +-0) is exactly 1, so the call is skipped when there is no
@@ -47,6 +52,101 @@ float CompressorCore::makeupGainTarget() const noexcept
 {
     const float total = autoGainEnabled ? autoGainDb.load (std::memory_order_relaxed) + makeupDb : makeupDb;
     return total > -100.0f ? std::pow (10.0f, 0.05f * total) : 0.0f;
+}
+
+void CompressorCore::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+
+    makeupGain.reset (sampleRate, 0.020);
+    mixSmoothed.reset (sampleRate, 0.020);
+    styleSmoothed.reset (sampleRate, 0.030);
+    driveSmoothed.reset (sampleRate, 0.020);
+    warmthSmoothed.reset (sampleRate, 0.020);
+    toneSmoothed.reset (sampleRate, 0.020);
+    impactSmoothed.reset (sampleRate, 0.020);
+    bypassAmount.reset (sampleRate, 0.015);
+    deltaAmount.reset (sampleRate, 0.015);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (maximumBlockSize), maxChannels };
+    lowSplitter.prepare (spec);
+    highSplitter.prepare (spec);
+
+    // Pole of the tone tilt's one-pole low-pass at 800 Hz (2 pi x 800).
+    toneCoef = std::exp (-5026.5483f / static_cast<float> (sampleRate));
+
+    reset();
+}
+
+void CompressorCore::applyBlockSettings (const BlockSettings& s) noexcept
+{
+    bypassEnabled = s.bypass;
+    bypassAmount.setTargetValue (s.bypass ? 1.0f : 0.0f);
+
+    thresholdDb = s.thresholdDb;
+    compressionRatio = atLeast (s.ratio, 1.0f);
+    kneeDb = atLeast (s.kneeDb, 0.0f);
+    makeupDb = s.makeupDb;
+    mixAmount = clampTo (s.mix, 0.0f, 1.0f);
+    autoGainEnabled = s.autoGain;
+
+    attackMs = atLeast (s.attackMs, 0.1f);
+    releaseMs = atLeast (s.releaseMs, 1.0f);
+    const auto fs = static_cast<float> (sampleRate);
+    const float attackSeconds = attackMs * 0.001f;
+    const float releaseSeconds = releaseMs * 0.001f;
+    attackCoef = onePoleCoefficient (fs, attackSeconds);
+    releaseCoef = onePoleCoefficient (fs, releaseSeconds);
+    slowReleaseCoef = onePoleCoefficient (fs, atLeast (releaseSeconds * 5.0f, 0.1f));
+    fastAttackCoef = onePoleCoefficient (fs, atLeast (attackSeconds * 0.35f, 0.00005f));
+
+    // Still sees the previous block's style; a style move is caught below.
+    updateAutoGain();
+    makeupGain.setTargetValue (makeupGainTarget());
+    mixSmoothed.setTargetValue (mixAmount);
+
+    colorEnabled = s.colorEnable;
+    colorDeltaEnabled = s.colorDelta;
+    drive = clampTo (s.drive, 0.0f, 1.0f);
+    warmth = clampTo (s.warmth, 0.0f, 1.0f);
+    tone = clampTo (s.tone, -1.0f, 1.0f);
+    impact = clampTo (s.impact, 0.0f, 3.0f);
+    driveSmoothed.setTargetValue (drive);
+    warmthSmoothed.setTargetValue (warmth);
+    toneSmoothed.setTargetValue (tone);
+    impactSmoothed.setTargetValue (impact);
+    deltaAmount.setTargetValue (s.colorDelta ? 1.0f : 0.0f);
+
+    applyBandLimits (s.bandLowHz, s.bandHighHz);
+
+    circuitStyle = clampTo (s.style, 0.0f, 2.0f);
+    styleSmoothed.setTargetValue (circuitStyle);
+
+    if (autoGainEnabled && std::abs (circuitStyle - lastStyle) > 0.005f)
+    {
+        updateAutoGain();
+        makeupGain.setTargetValue (makeupGainTarget());
+    }
+}
+
+void CompressorCore::applyBandLimits (float low, float high) noexcept
+{
+    const float lo = atLeast (low, 20.0f);
+    const float hi = atLeast (high, lo + 5.0f);
+    bandLowHz.store (lo, std::memory_order_relaxed);
+    bandHighHz.store (hi, std::memory_order_relaxed);
+    // A low limit up to 22 Hz and a high limit from 19800 Hz count as the full range.
+    bandActive = lo > 22.0f || hi < 19800.0f;
+
+    // The cut-offs are set every block, also while the band split is off.
+    if (sampleRate > 0.0)
+    {
+        const auto top = static_cast<float> (sampleRate * 0.48);
+        const float loCut = lo < 20.0f ? 20.0f : std::min (lo, top - 20.0f);
+        const float hiCut = hi < loCut + 5.0f ? loCut + 5.0f : std::min (hi, top);
+        lowSplitter.setCutoffFrequency (loCut);
+        highSplitter.setCutoffFrequency (hiCut);
+    }
 }
 
 void CompressorCore::reset()

@@ -13,9 +13,9 @@
 // detector, style-dependent static curve and ballistics, makeup, coloration,
 // dry/wet mix, delta audition and bypass crossfade, plus the meter values.
 //
-// The processor owns one, writes its settings, coefficients and smoother
-// targets once per block and then calls process(). Per-channel state exists
-// for two channels.
+// The processor owns one, prepares it with prepare(), hands it each block's
+// settings with applyBlockSettings() and then calls process(). Per-channel
+// state exists for two channels.
 class CompressorCore
 {
 public:
@@ -23,7 +23,41 @@ public:
 
     static constexpr int maxChannels = 2;
 
+    // One block's settings in the signal path's units (mix, drive and warmth
+    // 0..1, tone -1..1, impact 0..3, style 0..2); applyBlockSettings clamps
+    // them. The defaults are the parameters' defaults.
+    struct BlockSettings
+    {
+        float thresholdDb = -15.0f;
+        float ratio = 4.0f;
+        float attackMs = 10.0f;
+        float releaseMs = 100.0f;
+        float kneeDb = 3.0f;
+        float makeupDb = 0.0f;
+        float mix = 1.0f;
+        float style = 0.0f;
+        bool autoGain = false;
+        bool colorEnable = true;
+        float drive = 0.25f;
+        float warmth = 0.5f;
+        float tone = 0.0f;
+        float impact = 1.0f;
+        float bandLowHz = 20.0f;
+        float bandHighHz = 20000.0f;
+        bool bypass = false;
+        bool colorDelta = false;
+    };
+
     CompressorCore() = default;
+
+    // Sets the sample rate, the smoothers' ramp lengths, the crossovers (two
+    // channels, blocks up to maximumBlockSize) and the tone pole, then reset().
+    void prepare (double newSampleRate, int maximumBlockSize);
+
+    // Takes one block's settings: clamps them, works out the ballistic
+    // coefficients, keeps the auto-gain estimate current, sets the smoothers'
+    // targets, the band limits and the crossover cut-offs.
+    void applyBlockSettings (const BlockSettings& settings) noexcept;
 
     // Clears the envelope and filter states and the meters, and snaps every
     // smoother to the current settings. The auto-gain amount and its snapshot
@@ -129,6 +163,7 @@ private:
     void renderChannel (const ChannelIo& io, int channel, int start, int numSamples, int deltaSamples,
                         BlockPeaks& peaks) noexcept;
     void recoverFromNonFiniteState() noexcept;
+    void applyBandLimits (float low, float high) noexcept;
 
     // Smoother values of the current chunk.
     std::array<float, chunkSize> styleValues {}, makeupValues {}, mixValues {}, driveValues {}, warmthValues {},

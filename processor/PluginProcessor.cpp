@@ -2,21 +2,13 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/ParameterState.h"
-#include "processor/SignalMath.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
 constexpr double fallbackSampleRate = 44100.0;
 constexpr int fallbackBlockSize = 512;
-
-// "At least x": keeps the value when it is greater than x, else takes x.
-float atLeast (float value, float minimum) noexcept
-{
-    return value > minimum ? value : minimum;
-}
 
 float rawOr (const std::atomic<float>* raw, float fallback) noexcept
 {
@@ -27,21 +19,7 @@ bool switchOr (const std::atomic<float>* raw, bool fallback) noexcept
 {
     return raw != nullptr ? raw->load (std::memory_order_relaxed) > 0.5f : fallback;
 }
-
-float onePoleCoefficient (float sampleRate, float seconds) noexcept
-{
-    return std::exp (-1.0f / (sampleRate * seconds));
-}
 } // namespace
-
-// Every parameter of one block, converted and clamped for the signal path.
-struct QuillmarshAudioProcessor::BlockSettings
-{
-    float thresholdDb, ratio, attackMs, releaseMs, kneeDb, makeupDb, mix, style;
-    bool autoGain, colorEnable;
-    float drive, warmth, tone, impact, bandLow, bandHigh;
-    bool bypass, colorDelta;
-};
 
 QuillmarshAudioProcessor::QuillmarshAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -82,29 +60,10 @@ const juce::String QuillmarshAudioProcessor::getName() const
 
 void QuillmarshAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    const auto sr = sampleRate > 0.0 ? sampleRate : fallbackSampleRate;
-    compressor.sampleRate = sr;
-
-    compressor.makeupGain.reset (sr, 0.020);
-    compressor.mixSmoothed.reset (sr, 0.020);
-    compressor.styleSmoothed.reset (sr, 0.030);
-    compressor.driveSmoothed.reset (sr, 0.020);
-    compressor.warmthSmoothed.reset (sr, 0.020);
-    compressor.toneSmoothed.reset (sr, 0.020);
-    compressor.impactSmoothed.reset (sr, 0.020);
-    compressor.bypassAmount.reset (sr, 0.015);
-    compressor.deltaAmount.reset (sr, 0.015);
-
-    const juce::dsp::ProcessSpec spec { sr,
-                                        static_cast<juce::uint32> (samplesPerBlock > 0 ? samplesPerBlock : fallbackBlockSize),
-                                        2 };
-    compressor.lowSplitter.prepare (spec);
-    compressor.highSplitter.prepare (spec);
-
-    // Pole of the tone tilt's one-pole low-pass at 800 Hz (2 pi x 800).
-    compressor.toneCoef = std::exp (-5026.5483f / static_cast<float> (sr));
-
-    compressor.reset();
+    // The crossovers need some block size even when the host gives none; the
+    // delta buffer takes the host's own and grows with the first block.
+    compressor.prepare (sampleRate > 0.0 ? sampleRate : fallbackSampleRate,
+                        samplesPerBlock > 0 ? samplesPerBlock : fallbackBlockSize);
 
     deltaBuffer.setSize (getTotalNumOutputChannels(), std::max (samplesPerBlock, 0));
 
@@ -134,53 +93,31 @@ bool QuillmarshAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
     return in == out;
 }
 
-QuillmarshAudioProcessor::BlockSettings QuillmarshAudioProcessor::readBlockSettings() const noexcept
+// Every parameter but "styleLock", converted to the signal path's units; a
+// missing parameter takes its fixed fallback (a missing mix is the fraction 1
+// itself). The core clamps what it is given.
+CompressorCore::BlockSettings QuillmarshAudioProcessor::readBlockSettings() const noexcept
 {
-    BlockSettings s {};
+    CompressorCore::BlockSettings s;
     s.thresholdDb = rawOr (thresholdParam, -15.0f);
-    s.ratio = atLeast (rawOr (ratioParam, 4.0f), 1.0f);
-    s.attackMs = atLeast (rawOr (attackParam, 10.0f), 0.1f);
-    s.releaseMs = atLeast (rawOr (releaseParam, 100.0f), 1.0f);
-    s.kneeDb = atLeast (rawOr (kneeParam, 3.0f), 0.0f);
+    s.ratio = rawOr (ratioParam, 4.0f);
+    s.attackMs = rawOr (attackParam, 10.0f);
+    s.releaseMs = rawOr (releaseParam, 100.0f);
+    s.kneeDb = rawOr (kneeParam, 3.0f);
     s.makeupDb = rawOr (makeupParam, 0.0f);
-    // A missing mix is the fraction 1 itself, not a percentage.
-    s.mix = mixParam != nullptr ? clampTo (mixParam->load (std::memory_order_relaxed) * 0.01f, 0.0f, 1.0f) : 1.0f;
-    s.style = clampTo (rawOr (styleParam, 0.0f), 0.0f, 2.0f);
+    s.mix = mixParam != nullptr ? mixParam->load (std::memory_order_relaxed) * 0.01f : 1.0f;
+    s.style = rawOr (styleParam, 0.0f);
     s.autoGain = switchOr (autoGainParam, false);
     s.colorEnable = switchOr (colorEnableParam, true);
-    s.drive = clampTo (rawOr (colorDriveParam, 25.0f) * 0.01f, 0.0f, 1.0f);
-    s.warmth = clampTo (rawOr (colorWarmthParam, 50.0f) * 0.01f, 0.0f, 1.0f);
-    s.tone = clampTo (rawOr (colorToneParam, 0.0f) * 0.02f, -1.0f, 1.0f);
-    s.impact = clampTo (rawOr (colorImpactParam, 100.0f) * 0.01f, 0.0f, 3.0f);
-    s.bandLow = rawOr (bandLowParam, 20.0f);
-    s.bandHigh = rawOr (bandHighParam, 20000.0f);
+    s.drive = rawOr (colorDriveParam, 25.0f) * 0.01f;
+    s.warmth = rawOr (colorWarmthParam, 50.0f) * 0.01f;
+    s.tone = rawOr (colorToneParam, 0.0f) * 0.02f;
+    s.impact = rawOr (colorImpactParam, 100.0f) * 0.01f;
+    s.bandLowHz = rawOr (bandLowParam, 20.0f);
+    s.bandHighHz = rawOr (bandHighParam, 20000.0f);
     s.bypass = switchOr (bypassParam, false);
     s.colorDelta = switchOr (colorDeltaParam, false);
     return s;
-}
-
-void QuillmarshAudioProcessor::updateMakeupTarget() noexcept
-{
-    compressor.makeupGain.setTargetValue (compressor.makeupGainTarget());
-}
-
-void QuillmarshAudioProcessor::applyBandLimits (float bandLow, float bandHigh) noexcept
-{
-    const auto lo = atLeast (bandLow, 20.0f);
-    const auto hi = atLeast (bandHigh, lo + 5.0f);
-    compressor.bandLowHz.store (lo, std::memory_order_relaxed);
-    compressor.bandHighHz.store (hi, std::memory_order_relaxed);
-    // A low limit up to 22 Hz and a high limit from 19800 Hz count as the full range.
-    compressor.bandActive = lo > 22.0f || hi < 19800.0f;
-
-    if (compressor.sampleRate > 0.0)
-    {
-        const auto top = static_cast<float> (compressor.sampleRate * 0.48);
-        const auto loCut = lo < 20.0f ? 20.0f : std::min (lo, top - 20.0f);
-        const auto hiCut = hi < loCut + 5.0f ? loCut + 5.0f : std::min (hi, top);
-        compressor.lowSplitter.setCutoffFrequency (loCut);
-        compressor.highSplitter.setCutoffFrequency (hiCut);
-    }
 }
 
 void QuillmarshAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -197,63 +134,14 @@ void QuillmarshAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (chartOn)
         inputFifo.push (buffer, numSamples);
 
-    const auto s = readBlockSettings();
+    const auto settings = readBlockSettings();
 
     // Grows only for a block longer (or wider) than any before.
     deltaBuffer.setSize (buffer.getNumChannels(), numSamples, false, false, true);
     deltaBuffer.clear();
 
-    auto& c = compressor;
-    c.bypassEnabled = s.bypass;
-    c.bypassAmount.setTargetValue (s.bypass ? 1.0f : 0.0f);
-
-    c.thresholdDb = s.thresholdDb;
-    c.compressionRatio = s.ratio;
-    c.kneeDb = s.kneeDb;
-    c.makeupDb = s.makeupDb;
-    c.mixAmount = s.mix;
-    c.autoGainEnabled = s.autoGain;
-
-    c.attackMs = s.attackMs;
-    c.releaseMs = s.releaseMs;
-    const auto fs = static_cast<float> (c.sampleRate);
-    const auto attackSeconds = c.attackMs * 0.001f;
-    const auto releaseSeconds = c.releaseMs * 0.001f;
-    c.attackCoef = onePoleCoefficient (fs, attackSeconds);
-    c.releaseCoef = onePoleCoefficient (fs, releaseSeconds);
-    c.slowReleaseCoef = onePoleCoefficient (fs, atLeast (releaseSeconds * 5.0f, 0.1f));
-    c.fastAttackCoef = onePoleCoefficient (fs, atLeast (attackSeconds * 0.35f, 0.00005f));
-
-    // Still sees the previous block's style; a style move is caught below.
-    c.updateAutoGain();
-    updateMakeupTarget();
-
-    c.mixSmoothed.setTargetValue (c.mixAmount);
-
-    c.colorEnabled = s.colorEnable;
-    c.colorDeltaEnabled = s.colorDelta;
-    c.drive = s.drive;
-    c.warmth = s.warmth;
-    c.tone = s.tone;
-    c.impact = s.impact;
-    c.driveSmoothed.setTargetValue (c.drive);
-    c.warmthSmoothed.setTargetValue (c.warmth);
-    c.toneSmoothed.setTargetValue (c.tone);
-    c.impactSmoothed.setTargetValue (c.impact);
-    c.deltaAmount.setTargetValue (s.colorDelta ? 1.0f : 0.0f);
-
-    applyBandLimits (s.bandLow, s.bandHigh);
-
-    c.circuitStyle = s.style;
-    c.styleSmoothed.setTargetValue (c.circuitStyle);
-
-    if (c.autoGainEnabled && std::abs (c.circuitStyle - c.lastStyle) > 0.005f)
-    {
-        c.updateAutoGain();
-        updateMakeupTarget();
-    }
-
-    c.process (buffer, &deltaBuffer);
+    compressor.applyBlockSettings (settings);
+    compressor.process (buffer, &deltaBuffer);
 
     if (chartOn)
     {

@@ -60,10 +60,7 @@ public:
         chartEnableParam;
 
 private:
-    struct BlockSettings;
-    BlockSettings readBlockSettings() const noexcept;
-    void updateMakeupTarget() noexcept;
-    void applyBandLimits (float bandLow, float bandHigh) noexcept;
+    CompressorCore::BlockSettings readBlockSettings() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmarshAudioProcessor)
 };

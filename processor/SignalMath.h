@@ -8,3 +8,9 @@ inline float clampTo (float value, float lower, float upper) noexcept
 {
     return value < lower ? lower : std::min (value, upper);
 }
+
+// "At least": the value when it is greater than the floor, else the floor.
+inline float atLeast (float value, float floor) noexcept
+{
+    return value > floor ? value : floor;
+}

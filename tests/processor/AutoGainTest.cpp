@@ -123,12 +123,12 @@ TEST (AutoGain, ReEstimatesOnlyWhenASettingMovesPastItsTolerance)
         auto nudged = settings;
         c.move (nudged, c.below);
         core.autoGainDb.store (-1.0f);
-        applySettings (core, nudged);
+        core.applyBlockSettings (nudged);
         EXPECT_EQ (core.autoGainDb.load(), -1.0f);
 
         auto moved = settings;
         c.move (moved, c.beyond);
-        applySettings (core, moved);
+        core.applyBlockSettings (moved);
         EXPECT_EQ (core.autoGainDb.load(), estimateAutoGainDb (moved.thresholdDb, moved.ratio, moved.kneeDb,
                                                                moved.style, moved.attackMs, moved.releaseMs));
     }
@@ -161,7 +161,7 @@ TEST (AutoGain, SwitchingOffZeroesAndSwitchingOnEstimatesAfresh)
 
     settings.autoGain = false;
     settings.thresholdDb = -40.0f;
-    applySettings (core, settings);
+    core.applyBlockSettings (settings);
     EXPECT_EQ (core.autoGainDb.load(), 0.0f);
     EXPECT_FALSE (core.lastAutoGainEnabled);
     EXPECT_EQ (core.lastThresholdDb, -30.0f); // the snapshot stays
@@ -171,7 +171,7 @@ TEST (AutoGain, SwitchingOffZeroesAndSwitchingOnEstimatesAfresh)
 
     settings.autoGain = true;
     settings.thresholdDb = -30.0f;
-    applySettings (core, settings);
+    core.applyBlockSettings (settings);
     EXPECT_EQ (core.autoGainDb.load(), estimate);
     EXPECT_TRUE (core.lastAutoGainEnabled);
     EXPECT_FLOAT_EQ (core.makeupGain.getTargetValue(), std::pow (10.0f, 0.05f * estimate));

@@ -241,7 +241,7 @@ TEST (CompressorCore, MixAtZeroGivesTheInputExactlyOnceTheRampEnds)
         if (start == change)
         {
             settings.mix = 0.0f;
-            applySettings (core, settings);
+            core.applyBlockSettings (settings);
         }
     });
 
@@ -280,7 +280,7 @@ TEST (CompressorCore, BypassCrossfadesToTheInputAndFadesTheReductionMeter)
 
     runBlock (0, 512);
     settings.bypass = true;
-    applySettings (bypassed, settings);
+    bypassed.applyBlockSettings (settings);
 
     // Half of the 720-sample (15 ms) ramp.
     runBlock (512, 360);
@@ -532,8 +532,8 @@ TEST (CompressorCore, BlockPipelineMatchesThePlainSampleLoopBitForBit)
 
             if (block == 6)
             {
-                applySettings (fast, c.later);
-                applySettings (plain, c.later);
+                fast.applyBlockSettings (c.later);
+                plain.applyBlockSettings (c.later);
             }
 
             juce::AudioBuffer<float> a (input.getArrayOfWritePointers(), c.channels, start, length);
