@@ -13,10 +13,13 @@ build_packages=(
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-roboto-slab
+    # The framework's widgets draw in its default typeface: without a system
+    # font they would show no text at all.
+    fonts-dejavu-core
 )
 
 test_packages=(
-    libgtest-dev xvfb xauth
+    libgtest-dev xvfb xauth x11-utils
 )
 
 # mingw-w64 (posix threads) and its zlib; dpkg-dev to unpack the Debian sources

@@ -13,9 +13,9 @@ echo "== Release build and tests"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMARSH_BUILD_TESTS=ON
 cmake --build "$build_dir" --parallel "$jobs"
 # The editor tests need an X display; the others do not mind one.
-xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
+"$root/scripts/with-xvfb.sh" ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
 
-# The unit tests (the processor's code, the state fuzzing included) again under
+# The unit and editor tests (the state fuzzing included) again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency tests
 # under ThreadSanitizer. Optimised lightly and without NDEBUG, so JUCE's own
 # debug checks are on as well.
@@ -25,11 +25,13 @@ run_sanitized() {
     echo "== Unit tests under -fsanitize=$sanitizer"
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-g -O1" \
         -DQUILLMARSH_BUILD_TESTS=ON -DQUILLMARSH_SANITIZER="$sanitizer"
-    cmake --build "$dir" --parallel "$jobs" --target quillmarsh_unit_tests
-    local home
-    home="$(mktemp -d)"
-    HOME="$home" "$dir/tests/quillmarsh_unit_tests" --gtest_filter="$filter"
-    rm -rf "$home"
+    cmake --build "$dir" --parallel "$jobs" --target quillmarsh_unit_tests quillmarsh_editor_tests
+    local home program
+    for program in quillmarsh_unit_tests quillmarsh_editor_tests; do
+        home="$(mktemp -d)"
+        HOME="$home" "$root/scripts/with-xvfb.sh" "$dir/tests/$program" --gtest_filter="$filter"
+        rm -rf "$home"
+    done
 }
 
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
