@@ -412,23 +412,10 @@ void SpectrumVisualizer::paint (juce::Graphics& g)
     const auto plot = getPlotArea();
     const auto colours = styleColours();
 
-    paintBackground (g);
+    drawStaticLayer (g, plot, colours);
 
-    if (! chartEnabled)
+    if (chartEnabled)
     {
-        paintDisabledView (g, plot);
-    }
-    else
-    {
-        g.setColour (argb (0xff70819c));
-        g.setFont (getBoldFont (8.5f));
-        drawTextIn (g, "dBFS", juce::Rectangle<int> (truncated (plot.getX() - 34.0f), truncated (plot.getY() - 15.0f), 30, 13),
-                    rightText);
-
-        paintLevelGrid (g, plot);
-        paintBarScale (g, plot, colours);
-        paintFrequencyGrid (g, plot);
-
         {
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (plot.toNearestInt());
@@ -446,6 +433,72 @@ void SpectrumVisualizer::paint (juce::Graphics& g)
 
 void SpectrumVisualizer::resized()
 {
+}
+
+bool SpectrumVisualizer::StaticLayerKey::operator== (const StaticLayerKey& other) const noexcept
+{
+    return pixelWidth == other.pixelWidth && pixelHeight == other.pixelHeight && scale == other.scale
+           && chartOn == other.chartOn && styleRange == other.styleRange && bandsInside == other.bandsInside;
+}
+
+bool SpectrumVisualizer::isBandInside (size_t band) const noexcept
+{
+    const auto centre = harmonicBandCentres[band];
+    return centre >= markerLowHz * 0.85f && centre <= markerHighHz * 1.15f;
+}
+
+void SpectrumVisualizer::drawStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot, const StyleColours& colours)
+{
+    StaticLayerKey key;
+    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    key.pixelWidth = juce::roundToInt (static_cast<float> (getWidth()) * key.scale);
+    key.pixelHeight = juce::roundToInt (static_cast<float> (getHeight()) * key.scale);
+    key.chartOn = chartEnabled;
+    key.styleRange = currentStyle <= 0.5f ? 0 : (currentStyle <= 1.5f ? 1 : 2);
+
+    if (chartEnabled)
+        for (size_t i = 0; i < static_cast<size_t> (numBands); ++i)
+            if (isBandInside (i))
+                key.bandsInside |= 1u << i;
+
+    if (key.pixelWidth <= 0 || key.pixelHeight <= 0)
+        return;
+
+    if (staticLayer.isNull() || ! (key == staticLayerKey))
+    {
+        staticLayer = juce::Image (juce::Image::ARGB, key.pixelWidth, key.pixelHeight, true);
+        staticLayerKey = key;
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale (key.scale));
+        paintStaticLayer (layer, plot, colours);
+    }
+
+    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / key.scale));
+}
+
+void SpectrumVisualizer::paintStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot,
+                                           const StyleColours& colours) const
+{
+    paintBackground (g);
+
+    if (! chartEnabled)
+    {
+        paintDisabledView (g, plot);
+        return;
+    }
+
+    g.setColour (argb (0xff70819c));
+    g.setFont (getBoldFont (8.5f));
+    drawTextIn (g, "dBFS", juce::Rectangle<int> (truncated (plot.getX() - 34.0f), truncated (plot.getY() - 15.0f), 30, 13),
+                rightText);
+
+    paintLevelGrid (g, plot);
+    paintBarScale (g, plot, colours);
+    paintFrequencyGrid (g, plot);
+
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (plot.toNearestInt());
+    paintHarmonicSlots (g, plot);
 }
 
 void SpectrumVisualizer::paintBackground (juce::Graphics& g) const
@@ -593,14 +646,7 @@ void SpectrumVisualizer::paintHarmonicBars (juce::Graphics& g, juce::Rectangle<f
         const auto bw = std::max (x1 - x0, 2.5f);
 
         // Bands outside the marked band are dimmed.
-        const bool inBand = centre >= markerLowHz * 0.85f && centre <= markerHighHz * 1.15f;
-        const auto n = inBand ? 1.0f : 0.22f;
-
-        const juce::Rectangle<float> slot { x0, py, bw, ph };
-        g.setColour (white.withAlpha (static_cast<juce::uint8> (inBand ? 0x08 : 0x02)));
-        g.fillRoundedRectangle (slot, 1.5f);
-        g.setColour (argb (0x00384c66).withAlpha (static_cast<juce::uint8> (inBand ? 0x0c : 0x03)));
-        g.drawRoundedRectangle (slot, 1.5f, 0.6f);
+        const auto n = isBandInside (i) ? 1.0f : 0.22f;
 
         const auto h = ph * clampTo (harmonicBars[i] / barRange, 0.0f, 1.0f);
 
@@ -644,6 +690,25 @@ void SpectrumVisualizer::paintHarmonicBars (juce::Graphics& g, juce::Rectangle<f
                             centredText);
             }
         }
+    }
+}
+
+// The empty slot behind each harmonic bar (the bars themselves are drawn over
+// it on every repaint).
+void SpectrumVisualizer::paintHarmonicSlots (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
+    for (size_t i = 0; i < static_cast<size_t> (numBands); ++i)
+    {
+        const auto centre = harmonicBandCentres[i];
+        const auto x0 = frequencyToX (centre / bandEdgeFactor, plot) + 1.2f;
+        const auto x1 = frequencyToX (centre * bandEdgeFactor, plot) - 1.2f;
+        const juce::Rectangle<float> slot { x0, plot.getY(), std::max (x1 - x0, 2.5f), plot.getHeight() };
+        const bool inside = isBandInside (i);
+
+        g.setColour (white.withAlpha (static_cast<juce::uint8> (inside ? 0x08 : 0x02)));
+        g.fillRoundedRectangle (slot, 1.5f);
+        g.setColour (argb (0x00384c66).withAlpha (static_cast<juce::uint8> (inside ? 0x0c : 0x03)));
+        g.drawRoundedRectangle (slot, 1.5f, 0.6f);
     }
 }
 

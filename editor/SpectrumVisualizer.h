@@ -117,8 +117,23 @@ private:
     struct StyleColours;
     StyleColours styleColours() const noexcept;
 
+    struct StaticLayerKey
+    {
+        int pixelWidth = 0, pixelHeight = 0;
+        float scale = 0.0f;
+        bool chartOn = false;
+        int styleRange = 0;
+        juce::uint32 bandsInside = 0; // one bit per harmonic band not dimmed
+
+        bool operator== (const StaticLayerKey& other) const noexcept;
+    };
+
+    bool isBandInside (size_t band) const noexcept;
+    void drawStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot, const StyleColours& colours);
+    void paintStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot, const StyleColours& colours) const;
     void paintBackground (juce::Graphics& g) const;
     void paintDisabledView (juce::Graphics& g, juce::Rectangle<float> plot) const;
+    void paintHarmonicSlots (juce::Graphics& g, juce::Rectangle<float> plot) const;
     void paintLevelGrid (juce::Graphics& g, juce::Rectangle<float> plot) const;
     void paintBarScale (juce::Graphics& g, juce::Rectangle<float> plot, const StyleColours& colours) const;
     void paintFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot) const;
@@ -156,6 +171,14 @@ private:
 
     double sampleRate = fallbackSampleRate;
     std::array<BinRange, numBands> harmonicBinRanges {};
+
+    // Everything drawn under the analysis (body, grids, scales, the empty bar
+    // slots; or the whole disabled view) changes only with the size, the
+    // display scale, the chart switch, the style's colours and which bands the
+    // markers dim. Filling those large areas on every repaint would cost more
+    // than all the rest of the drawing, so they are drawn once into an image.
+    juce::Image staticLayer;
+    StaticLayerKey staticLayerKey;
 
     const juce::MouseCursor resizeCursor { juce::MouseCursor::LeftRightResizeCursor };
     const juce::MouseCursor normalCursor { juce::MouseCursor::NormalCursor };

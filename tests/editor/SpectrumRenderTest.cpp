@@ -195,3 +195,41 @@ TEST_F (SpectrumRender, ShadingOutsideTheBandOnly)
     EXPECT_TRUE (pixelIs (edges, 44, 150, bodyAt (150), 2));
 }
 } // namespace
+
+namespace
+{
+// What lies under the analysis is drawn once and kept: it must still follow
+// the style's colours, the bands the markers dim, and the chart switch.
+TEST_F (SpectrumRender, UnderlayFollowsStyleMarkersAndChartSwitch)
+{
+    const juce::Rectangle<int> barScaleCaption { 988, 51, 32, 13 }; // "+dB", in the style's accent
+    const auto slotAt4k = static_cast<int> (xOfFrequency (4000.0));
+    const auto slotOver = [] (juce::uint8 alpha) { return bodyAt (150).overlaidWith (juce::Colours::white.withAlpha (alpha)); };
+    const auto shaded = [] (juce::Colour c) { return c.overlaidWith (juce::Colour (0x6504070d)); };
+
+    // (At 20 kHz the high marker's label would cover the caption.)
+    spectrum.setBandLimits (20.0f, 6000.0f);
+    auto image = renderComponent (spectrum);
+    EXPECT_TRUE (areaContains (image, barScaleCaption, juce::Colour (0xff00e5ff), 2)) << "FET accent";
+    EXPECT_TRUE (pixelIs (image, slotAt4k, 150, slotOver (0x08), 1)) << "band inside the limits";
+
+    spectrum.setStyle (2.0f);
+    image = renderComponent (spectrum);
+    EXPECT_TRUE (areaContains (image, barScaleCaption, juce::Colour (0xffff3d00), 2)) << "TUBE accent";
+    EXPECT_FALSE (areaContains (image, barScaleCaption, juce::Colour (0xff00e5ff), 40));
+
+    spectrum.setBandLimits (125.0f, 2000.0f);
+    image = renderComponent (spectrum);
+    EXPECT_TRUE (pixelIs (image, slotAt4k, 150, shaded (slotOver (0x02)), 1)) << "4 kHz lies above 2 kHz x 1.15: dimmed";
+
+    spectrum.setChartEnabled (false);
+    image = renderComponent (spectrum);
+    EXPECT_TRUE (pixelIs (image, 367, 144, juce::Colour (0xff485a73))) << "the notice's icon";
+
+    spectrum.setChartEnabled (true);
+    spectrum.setBandLimits (20.0f, 6000.0f);
+    image = renderComponent (spectrum);
+    EXPECT_FALSE (pixelIs (image, 367, 144, juce::Colour (0xff485a73), 20));
+    EXPECT_TRUE (pixelIs (image, slotAt4k, 150, slotOver (0x08), 1));
+}
+} // namespace
