@@ -98,13 +98,14 @@ int carryOnAfterXError (void*, void*)
 
 void tolerateXErrorsAsAHostDoes()
 {
-    // The framework loads Xlib at run time; reach the same library the same way.
+    // The framework loads Xlib at run time by this name, perhaps not yet: loading
+    // it here first gives both the one library and its one handler. It stays loaded.
     static const bool installed = []
     {
         using Handler = int (*) (void*, void*);
         using SetHandler = Handler (*) (Handler);
 
-        auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY);
 
         if (xlib == nullptr)
             return false;
@@ -114,10 +115,10 @@ void tolerateXErrorsAsAHostDoes()
         if (setHandler != nullptr)
             setHandler (carryOnAfterXError);
 
-        return setHandler != nullptr; // Xlib stays loaded: the framework holds it too
+        return setHandler != nullptr;
     }();
 
-    EXPECT_TRUE (installed) << "the framework has not loaded Xlib";
+    EXPECT_TRUE (installed) << "Xlib could not be loaded";
 }
 
 bool looksGold (juce::Colour c)
