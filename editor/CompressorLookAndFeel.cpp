@@ -65,9 +65,9 @@ ButtonColours baseButtonColours (const juce::Button& button, bool highlighted, b
 }
 
 // The hover and press steps scale each channel towards white or black by these
-// factors and truncate. Colour::brighter/darker compute the same in float but come
-// out one higher where the exact product is whole (a pressed, lit "colorDelta" would
-// get red 70 instead of 69), so the steps are done here.
+// factors and truncate. Colour::brighter (0.15) and darker (0.1) mean the same but
+// work in float and now and then land one step off (a pressed, lit "colorDelta"
+// would get red 70, not 69), so the steps are done here.
 juce::uint8 truncatedChannel (double value)
 {
     return (juce::uint8) juce::jlimit (0.0, 255.0, std::trunc (value));
