@@ -50,11 +50,6 @@ SegmentedSliderSwitch::SegmentedSliderSwitch (const juce::String& leftSegmentTex
     setClickingTogglesState (false);
 }
 
-float SegmentedSliderSwitch::getRestingThumbPosition() const
-{
-    return SwitchGeometry (*this).restingPosition (getToggleState());
-}
-
 void SegmentedSliderSwitch::selectSegmentAt (float x)
 {
     const bool on = x >= (float) getWidth() * 0.5f;

@@ -22,9 +22,6 @@ public:
     // Left edge of the thumb in the switch's coordinates; negative until placed.
     float thumbPosition = -1.0f;
 
-    // Where the thumb rests under the segment of the current state.
-    float getRestingThumbPosition() const;
-
 private:
     void selectSegmentAt (float x);
 
