@@ -1,5 +1,8 @@
 #include "HostedPlugin.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -140,6 +143,61 @@ void HostedPlugin::runSilence (int numSamples)
     juce::AudioBuffer<float> silence (plugin->getTotalNumOutputChannels(), numSamples);
     silence.clear();
     process (silence);
+}
+
+namespace
+{
+class ComponentOfInstance : public juce::ExtensionsVisitor
+{
+public:
+    void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+    Steinberg::Vst::IComponent* component = nullptr;
+};
+
+juce::String fromString128 (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+} // namespace
+
+std::vector<HostedProgramList> HostedPlugin::programLists() const
+{
+    ComponentOfInstance visitor;
+    plugin->getExtensions (visitor);
+
+    if (visitor.component == nullptr)
+        throw std::runtime_error ("the hosted instance is no VST3 component");
+
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (visitor.component);
+    std::vector<HostedProgramList> lists;
+
+    if (units == nullptr)
+        return lists;
+
+    for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+
+        if (units->getProgramListInfo (i, info) != Steinberg::kResultOk)
+            throw std::runtime_error ("a program list without information");
+
+        HostedProgramList list { fromString128 (info.name), {} };
+
+        for (Steinberg::int32 k = 0; k < info.programCount; ++k)
+        {
+            Steinberg::Vst::String128 name {};
+
+            if (units->getProgramName (info.id, k, name) != Steinberg::kResultOk)
+                throw std::runtime_error ("a program without a name entry");
+
+            list.programNames.add (fromString128 (name));
+        }
+
+        lists.push_back (list);
+    }
+
+    return lists;
 }
 
 juce::MemoryBlock HostedPlugin::saveState()
