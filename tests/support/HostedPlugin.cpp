@@ -1,7 +1,9 @@
 #include "HostedPlugin.h"
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wzero-as-null-pointer-constant")
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
 #include <stdexcept>
@@ -155,6 +157,11 @@ public:
     Steinberg::Vst::IComponent* component = nullptr;
 };
 
+struct ReleaseInterface
+{
+    void operator() (Steinberg::FUnknown* object) const { object->release(); }
+};
+
 juce::String fromString128 (const Steinberg::Vst::String128 text)
 {
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
@@ -169,11 +176,15 @@ std::vector<HostedProgramList> HostedPlugin::programLists() const
     if (visitor.component == nullptr)
         throw std::runtime_error ("the hosted instance is no VST3 component");
 
-    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (visitor.component);
     std::vector<HostedProgramList> lists;
+    Steinberg::Vst::IUnitInfo* units = nullptr;
 
-    if (units == nullptr)
+    if (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units))
+            != Steinberg::kResultOk
+        || units == nullptr)
         return lists;
+
+    const std::unique_ptr<Steinberg::Vst::IUnitInfo, ReleaseInterface> unitsReference (units);
 
     for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i)
     {
