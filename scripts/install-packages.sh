@@ -18,8 +18,11 @@ build_packages=(
     fonts-dejavu-core
 )
 
+# The runtime libraries of the prebuilt validators (run-validators.sh) are here
+# too: pluginval needs ALSA, FreeType and Fontconfig.
 test_packages=(
     libgtest-dev xvfb xauth x11-utils
+    libasound2 libfreetype6 libfontconfig1
 )
 
 # mingw-w64 (posix threads) and its zlib; dpkg-dev to unpack the Debian sources
