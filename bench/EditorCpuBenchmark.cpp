@@ -109,21 +109,30 @@ void setParameter (juce::AudioProcessorValueTreeState& state, const char* id, fl
 struct Measurement
 {
     const char* name;
+    bool windowOpen;
+    bool chartOn;
     double messageCpu = 0.0, audioCpu = 0.0, wall = 0.0;
     int lateBlocks = 0;
 };
 
-// Steps through the configurations on the message thread: for each, switch it
-// on, let the window settle, then measure for the given time.
+// Steps through the configurations on the message thread: for each, set it up,
+// let the window settle, then measure for the given time. The first runs without
+// the window: what the message loop and this schedule cost on their own.
 class Schedule : private juce::Timer
 {
 public:
     Schedule (QuillmarshAudioProcessor& p, const RealTimeFeeder& f, std::chrono::seconds measureFor)
         : processor (p), feeder (f), measureTime (measureFor)
     {
-        measurements = { { "chart on" }, { "chart off" } };
+        measurements = { { "no window", false, true }, { "chart on", true, true }, { "chart off", true, false } };
         begin (0);
         startTimer (50);
+    }
+
+    ~Schedule() override
+    {
+        stopTimer();
+        editor.reset();
     }
 
     const std::vector<Measurement>& results() const { return measurements; }
@@ -132,7 +141,18 @@ private:
     void begin (size_t index)
     {
         current = index;
-        setParameter (processor.apvts, "chartEnable", index == 0 ? 1.0f : 0.0f);
+        const auto& m = measurements[index];
+        setParameter (processor.apvts, "chartEnable", m.chartOn ? 1.0f : 0.0f);
+
+        if (m.windowOpen && editor == nullptr)
+        {
+            // The window as a host shows it: the editor on the desktop, visible.
+            editor.reset (processor.createEditorIfNeeded());
+            editor->setTopLeftPosition (60, 60);
+            editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            editor->setVisible (true);
+        }
+
         measuring = false;
         phaseStart = std::chrono::steady_clock::now();
     }
@@ -177,6 +197,7 @@ private:
     const RealTimeFeeder& feeder;
     const std::chrono::seconds measureTime;
     std::vector<Measurement> measurements;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
     size_t current = 0;
     bool measuring = false;
     std::chrono::steady_clock::time_point phaseStart;
@@ -206,12 +227,6 @@ int main (int argc, char** argv)
 
     std::vector<Measurement> results;
     {
-        // The window as a host shows it: the editor on the desktop, visible.
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        editor->setTopLeftPosition (60, 60);
-        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor->setVisible (true);
-
         RealTimeFeeder feeder (processor);
         Schedule schedule (processor, feeder, seconds);
         juce::MessageManager::getInstance()->runDispatchLoop();

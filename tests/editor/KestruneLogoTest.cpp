@@ -73,8 +73,8 @@ TEST (KestruneLogo, EmbeddedDocumentMakesAWideDrawableWithoutText)
 }
 
 // Renders the logo where the header draws it, at its own size and four times
-// larger, saves both pictures and checks the logo's ink: light, inside its box,
-// filling most of its width.
+// larger, saves both pictures and checks the logo's ink: inside its box, and
+// light across most of its width.
 TEST (KestruneLogo, ReadsAsLightInkInsideItsBoxOnTheHeader)
 {
     const auto logo = loadLogo();
@@ -84,13 +84,19 @@ TEST (KestruneLogo, ReadsAsLightInkInsideItsBoxOnTheHeader)
     {
         SCOPED_TRACE (scale);
         const auto image = renderHeaderEnd (*logo, scale);
-        saveSnapshot (image, "kestrune-logo-header-" + juce::String (juce::roundToInt (scale)) + "x");
+        const auto name = "kestrune-logo-header-" + juce::String (juce::roundToInt (scale)) + "x";
+        saveSnapshot (image, name);
+
+        // The pixels of the small one, enlarged without smoothing so a person can judge them.
+        if (scale == 1.0f)
+            saveSnapshot (image.rescaled (image.getWidth() * 6, image.getHeight() * 6, juce::Graphics::lowResamplingQuality),
+                          name + "-enlarged");
 
         // The header without the logo, to tell ink from background.
         const auto blank = renderHeaderEnd (juce::DrawableComposite(), scale);
         const auto box = (logoBox.translated (-900.0f, 0.0f) * scale).getSmallestIntegerContainer();
 
-        int inkLeft = image.getWidth(), inkRight = -1, lightPixels = 0, inkOutsideBox = 0;
+        int lightLeft = image.getWidth(), lightRight = -1, lightPixels = 0, inkOutsideBox = 0;
         float brightest = 0.0f;
 
         for (int y = 0; y < image.getHeight(); ++y)
@@ -108,19 +114,23 @@ TEST (KestruneLogo, ReadsAsLightInkInsideItsBoxOnTheHeader)
                     continue;
                 }
 
-                inkLeft = std::min (inkLeft, x);
-                inkRight = std::max (inkRight, x);
                 brightest = std::max (brightest, luminance (pixel));
 
                 if (luminance (pixel) > 0.5f)
+                {
                     ++lightPixels;
+                    lightLeft = std::min (lightLeft, x);
+                    lightRight = std::max (lightRight, x);
+                }
             }
         }
 
         EXPECT_EQ (inkOutsideBox, 0);
-        EXPECT_GE (inkRight - inkLeft + 1, juce::roundToInt (0.9f * box.getWidth()));
-        // Near-white at full coverage (0.95 opacity over the dark header), and
-        // enough of it to make out letters: a tenth of the box at the least.
+        // Light ink from end to end of the box (not a dark wordmark beside a
+        // light mark), near-white where it covers whole pixels (0.95 opacity over
+        // the dark header), and enough of it to make out letters: a tenth of the
+        // box at the least.
+        EXPECT_GE (lightRight - lightLeft + 1, juce::roundToInt (0.9f * static_cast<float> (box.getWidth())));
         EXPECT_GT (brightest, 0.75f);
         EXPECT_GT (lightPixels, box.getWidth() * box.getHeight() / 10);
     }

@@ -30,6 +30,19 @@ juce::File clickProbeBundle()
     return juce::File (QUILLMARSH_CLICK_PROBE_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
+// Saves what the screen showed as "<name>.png" in the build tree's snapshot
+// folder, for a person to look at.
+void saveScreenshot (const juce::Image& image, const juce::String& name)
+{
+    const juce::File folder (QUILLMARSH_SNAPSHOT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out))
+        << "could not save " << file.getFullPathName();
+}
+
 // A parameter's plain value as the host reads it: the plug-in's own text for it.
 int plainIntValue (const HostedPlugin& plugin, const juce::String& parameterId)
 {
@@ -58,6 +71,8 @@ TEST_F (EditorWindowHostedTest, OpensAt1060By750InATopLevelWindow)
     ASSERT_TRUE (view.has_value());
     EXPECT_EQ (view->width, editorWidth);
     EXPECT_EQ (view->height, editorHeight);
+
+    saveScreenshot (window.screenshotOfPluginView(), "hosted-editor-window");
 }
 
 // JUCE 7.0.5's hosting offers no resize flag of its own for a hosted view (its
@@ -91,6 +106,16 @@ TEST_F (EditorWindowHostedTest, AnX11ClickReachesThePluginWindowAtThePointClicke
     HostedEditorWindow window (probe->instance());
     ASSERT_NE (window.waitForPluginView(), 0u);
     ASSERT_EQ (plainIntValue (*probe, "presses"), 0);
+
+    // What the screen shows there is the probe's own painting, pixel for pixel:
+    // its background and its grid lines every 50 pixels.
+    const auto screen = window.screenshotOfPluginView();
+    ASSERT_EQ (screen.getWidth(), editorWidth);
+    ASSERT_EQ (screen.getHeight(), editorHeight);
+    EXPECT_EQ (screen.getPixelAt (25, 25).getARGB(), 0xff202830u);
+    EXPECT_EQ (screen.getPixelAt (50, 25).getARGB(), 0xff3a4654u);
+    EXPECT_EQ (screen.getPixelAt (1025, 700).getARGB(), 0xff3a4654u);
+    EXPECT_EQ (screen.getPixelAt (1026, 699).getARGB(), 0xff202830u);
 
     const juce::Point<int> targets[] { bypassButtonBounds.getCentre(), { 3, 4 }, { 1050, 742 } };
     int presses = 0;

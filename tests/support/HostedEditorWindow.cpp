@@ -108,6 +108,27 @@ std::optional<ScreenRect> HostedEditorWindow::pluginViewRect()
     return input.screenRectOf (children.back());
 }
 
+juce::Image HostedEditorWindow::screenshotOfPluginView()
+{
+    const auto rect = pluginViewRect();
+
+    if (! rect.has_value())
+        return {};
+
+    const auto pixels = input.capture (*rect);
+
+    if (pixels.empty())
+        return {};
+
+    juce::Image image (juce::Image::ARGB, rect->width, rect->height, false);
+
+    for (int y = 0; y < rect->height; ++y)
+        for (int x = 0; x < rect->width; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels[static_cast<size_t> (y * rect->width + x)]));
+
+    return image;
+}
+
 juce::Point<int> HostedEditorWindow::screenPositionOf (juce::Point<int> editorPoint)
 {
     // Through the X server rather than JUCE's idea of the window's position, which

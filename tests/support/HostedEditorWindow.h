@@ -44,6 +44,10 @@ public:
     // The plug-in's own window on the screen, as the X server has it.
     std::optional<ScreenRect> pluginViewRect();
 
+    // What the screen shows of the plug-in's own window (an empty image when it
+    // does not show).
+    juce::Image screenshotOfPluginView();
+
     // Where a point of the host's editor component lies on the screen.
     juce::Point<int> screenPositionOf (juce::Point<int> editorPoint);
 

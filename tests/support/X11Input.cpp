@@ -1,6 +1,7 @@
 #include "X11Input.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <stdexcept>
@@ -130,9 +131,53 @@ unsigned long X11Input::windowAt (int screenX, int screenY)
     }
 }
 
-void X11Input::raise (unsigned long window)
+namespace
 {
-    XRaiseWindow (connection->display, window);
-    XSync (connection->display, False);
+// One colour channel of a pixel, by its mask in the image's visual, as 0..255.
+std::uint32_t channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+
+    int shift = 0;
+
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+
+    const auto maximum = mask >> shift;
+    const auto value = (pixel & mask) >> shift;
+    return static_cast<std::uint32_t> ((value * 255u + maximum / 2u) / maximum);
+}
+} // namespace
+
+std::vector<std::uint32_t> X11Input::capture (const ScreenRect& area)
+{
+    auto* display = connection->display;
+    std::vector<std::uint32_t> pixels;
+
+    if (area.width <= 0 || area.height <= 0)
+        return pixels;
+
+    auto* image = XGetImage (display, DefaultRootWindow (display), area.x, area.y,
+                             static_cast<unsigned int> (area.width), static_cast<unsigned int> (area.height),
+                             AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return pixels;
+
+    pixels.reserve (static_cast<size_t> (area.width) * static_cast<size_t> (area.height));
+
+    for (int y = 0; y < area.height; ++y)
+    {
+        for (int x = 0; x < area.width; ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            pixels.push_back (0xff000000u | (channel (pixel, image->red_mask) << 16)
+                              | (channel (pixel, image->green_mask) << 8) | channel (pixel, image->blue_mask));
+        }
+    }
+
+    XDestroyImage (image);
+    return pixels;
 }
 } // namespace quillmarsh::testing

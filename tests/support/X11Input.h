@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,8 +52,9 @@ public:
     // reaches (0 when none but the root).
     unsigned long windowAt (int screenX, int screenY);
 
-    // Puts a top-level window above every other one.
-    void raise (unsigned long window);
+    // What the screen shows in a rectangle, as the X server has it: opaque ARGB
+    // pixels, row by row (empty when the rectangle is not on the screen).
+    std::vector<std::uint32_t> capture (const ScreenRect& area);
 
 private:
     struct Connection;
