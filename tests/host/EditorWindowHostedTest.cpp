@@ -152,7 +152,7 @@ TEST_F (EditorWindowHostedTest, DISABLED_AClickOnTheBypassButtonSwitchesTheHosts
 
 // A DAW's audio thread keeps calling processBlock while the user opens and
 // closes the window again and again.
-TEST_F (EditorWindowHostedTest, OpensAndClosesTwentyTimesWhileAudioRuns)
+TEST_F (EditorWindowHostedTest, OpensAndClosesTwentyTimesConcurrentlyWithAudio)
 {
     auto& instance = plugin->instance();
     plugin->setPlain ("chartEnable", 1.0f);
