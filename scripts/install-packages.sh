@@ -23,6 +23,8 @@ build_packages=(
 test_packages=(
     libgtest-dev xvfb xauth x11-utils
     libasound2 libfreetype6 libfontconfig1
+    # The hosted window tests click through the X server's XTEST extension.
+    libxtst-dev
 )
 
 # mingw-w64 (posix threads) and its zlib; dpkg-dev to unpack the Debian sources
