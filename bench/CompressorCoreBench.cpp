@@ -65,6 +65,7 @@ void processMinute (benchmark::State& state, Path path, CoreSettings settings)
     CompressorCore core;
     quillmarsh::testing::setUpCore (core, settings, sampleRate, blockSize);
 
+    quillmarsh::testing::ReferenceCompressor reference (core);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::AudioBuffer<float> delta (2, blockSize);
 
@@ -79,7 +80,7 @@ void processMinute (benchmark::State& state, Path path, CoreSettings settings)
             if (path == Path::blockPipeline)
                 core.process (block, &delta);
             else
-                quillmarsh::testing::referenceProcess (core, block, &delta);
+                reference.process (block, &delta);
 
             benchmark::DoNotOptimize (block.getReadPointer (0));
             benchmark::DoNotOptimize (delta.getReadPointer (0));
