@@ -41,16 +41,17 @@ CoreSettings defaults()
 CoreSettings everyStage()
 {
     CoreSettings s;
+    s.thresholdDb = -30.0f;
     s.bandLowHz = 200.0f;
     s.bandHighHz = 2000.0f;
     s.style = 1.5f;
-    s.tone = 0.3f;
     return s;
 }
 
 CoreSettings colorationOffFullRange()
 {
     CoreSettings s;
+    s.thresholdDb = -30.0f;
     s.colorEnable = false;
     return s;
 }

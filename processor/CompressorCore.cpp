@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -235,16 +236,21 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffe
     recoverFromNonFiniteState();
 }
 
-void CompressorCore::takeStyleAndColorSettings (int numSamples) noexcept
+void CompressorCore::takeStyleAndColorSettings (int numSamples, bool deltaSteady) noexcept
 {
-    const auto count = static_cast<size_t> (numSamples);
-
+    // While a smoother holds still its arrays keep their value from chunk to
+    // chunk (filled over their whole length), so they are only refilled when
+    // the value moves.
     if (takeNextValues (styleSmoothed, styleValues.data(), numSamples))
     {
-        const auto w = styleWeightsFor (styleValues[0]);
-        std::fill_n (weights.fet.data(), count, w.fet);
-        std::fill_n (weights.opto.data(), count, w.opto);
-        std::fill_n (weights.tube.data(), count, w.tube);
+        if (! (heldStyle == styleValues[0]))
+        {
+            const auto w = styleWeightsFor (styleValues[0]);
+            std::fill_n (weights.fet.data(), chunkSize, w.fet);
+            std::fill_n (weights.opto.data(), chunkSize, w.opto);
+            std::fill_n (weights.tube.data(), chunkSize, w.tube);
+            heldStyle = styleValues[0];
+        }
     }
     else
     {
@@ -255,44 +261,73 @@ void CompressorCore::takeStyleAndColorSettings (int numSamples) noexcept
             weights.opto[i] = w.opto;
             weights.tube[i] = w.tube;
         }
+
+        heldStyle = std::numeric_limits<float>::quiet_NaN();
     }
 
     const bool driveSteady = takeNextValues (driveSmoothed, driveValues.data(), numSamples);
     const bool warmthSteady = takeNextValues (warmthSmoothed, warmthValues.data(), numSamples);
     const bool impactSteady = takeNextValues (impactSmoothed, impactValues.data(), numSamples);
+    const bool colorSteady = driveSteady && warmthSteady && impactSteady;
 
-    // Three powers per sample while drive, warmth or impact ramp; once per
-    // chunk otherwise.
-    if (driveSteady && warmthSteady && impactSteady)
+    // Three powers per sample while drive, warmth or impact ramp; once
+    // otherwise.
+    if (colorSteady)
     {
-        const auto s = ColorationSettings::from (driveValues[0], warmthValues[0], impactValues[0]);
-        auto& c = colorSettings;
-        std::fill_n (c.driveGain.data(), count, s.driveGain);
-        std::fill_n (c.normFet.data(), count, s.normFet);
-        std::fill_n (c.normOpto.data(), count, s.normOpto);
-        std::fill_n (c.normTube.data(), count, s.normTube);
-        std::fill_n (c.amount.data(), count, s.amount);
-        std::fill_n (c.fetWarm.data(), count, s.fetWarm);
-        std::fill_n (c.optoWarm.data(), count, s.optoWarm);
-        std::fill_n (c.tubeWarm.data(), count, s.tubeWarm);
-        std::fill_n (c.active.data(), count, s.driven ? 1.0f : 0.0f);
+        const std::array<float, 3> values { driveValues[0], warmthValues[0], impactValues[0] };
+
+        if (values != heldColor)
+        {
+            const auto s = ColorationSettings::from (values[0], values[1], values[2]);
+            auto& c = colorSettings;
+            std::fill_n (c.driveGain.data(), chunkSize, s.driveGain);
+            std::fill_n (c.normFet.data(), chunkSize, s.normFet);
+            std::fill_n (c.normOpto.data(), chunkSize, s.normOpto);
+            std::fill_n (c.normTube.data(), chunkSize, s.normTube);
+            std::fill_n (c.amount.data(), chunkSize, s.amount);
+            std::fill_n (c.fetWarm.data(), chunkSize, s.fetWarm);
+            std::fill_n (c.optoWarm.data(), chunkSize, s.optoWarm);
+            std::fill_n (c.tubeWarm.data(), chunkSize, s.tubeWarm);
+            heldColor = values;
+            heldDriven = s.driven;
+        }
     }
     else
     {
         signal_kernels::colorationSettings (driveValues, warmthValues, impactValues, numSamples, colorSettings);
+        heldColor.fill (std::numeric_limits<float>::quiet_NaN());
+        heldActive = -1;
     }
 
-    // The stage also runs while delta audition fades in or out.
+    // The stage runs where drive and impact are audible and coloration or
+    // delta audition is on (or delta audition still fades).
     const bool switchedOn = colorEnabled || colorDeltaEnabled;
+
+    if (colorSteady && (switchedOn || deltaSteady))
+    {
+        const bool on = heldDriven && (switchedOn || deltaValues[0] > 0.0005f);
+
+        if (heldActive != (on ? 1 : 0))
+        {
+            std::fill_n (colorSettings.active.data(), chunkSize, on ? 1.0f : 0.0f);
+            heldActive = on ? 1 : 0;
+        }
+
+        anyColorActive = on;
+        return;
+    }
+
     anyColorActive = false;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (! (switchedOn || deltaValues[i] > 0.0005f))
-            colorSettings.active[i] = 0.0f;
-
-        anyColorActive = anyColorActive || colorSettings.active[i] != 0.0f;
+        const bool driven = colorSteady ? heldDriven : colorSettings.active[i] != 0.0f;
+        const bool on = driven && (switchedOn || deltaValues[i] > 0.0005f);
+        colorSettings.active[i] = on ? 1.0f : 0.0f;
+        anyColorActive = anyColorActive || on;
     }
+
+    heldActive = -1;
 }
 
 void CompressorCore::processChunk (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start,
@@ -304,9 +339,9 @@ void CompressorCore::processChunk (const std::array<ChannelIo, maxChannels>& io,
     takeNextValues (makeupGain, makeupValues.data(), numSamples);
     takeNextValues (mixSmoothed, mixValues.data(), numSamples);
     takeNextValues (toneSmoothed, toneValues.data(), numSamples);
-    takeNextValues (deltaAmount, deltaValues.data(), numSamples);
+    const bool deltaSteady = takeNextValues (deltaAmount, deltaValues.data(), numSamples);
     takeNextValues (bypassAmount, bypassValues.data(), numSamples);
-    takeStyleAndColorSettings (numSamples);
+    takeStyleAndColorSettings (numSamples, deltaSteady);
 
     for (int c = 0; c < numChannels; ++c)
         std::copy_n (io[static_cast<size_t> (c)].audio + start, count, dry[static_cast<size_t> (c)].data());

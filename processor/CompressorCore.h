@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 // The plug-in's signal path: optional three-band split, stereo-linked
 // detector, style-dependent static curve and ballistics, makeup, coloration,
@@ -162,7 +163,7 @@ private:
 
     void processChunk (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start, int numSamples,
                        int deltaSamples, BlockPeaks& peaks) noexcept;
-    void takeStyleAndColorSettings (int numSamples) noexcept;
+    void takeStyleAndColorSettings (int numSamples, bool deltaSteady) noexcept;
     void recoverFromNonFiniteState() noexcept;
     void applyBandLimits (float low, float high) noexcept;
 
@@ -173,6 +174,13 @@ private:
     signal_kernels::StyleChunk weights {};
     signal_kernels::ColorationChunk colorSettings {};
     bool anyColorActive = false;
+
+    // What the style and coloration arrays hold over their whole length while
+    // their smoothers stand still (NaN or -1: nothing uniform).
+    float heldStyle = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 3> heldColor { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
+    bool heldDriven = false;
+    int heldActive = -1;
 
     // Per channel: the input (kept as the dry signal), the three bands and
     // the stages after the compressor.

@@ -650,10 +650,122 @@ void CompressAndShape (const ChunkArray& band, const ChunkArray& gains, const Ch
     }
 }
 
+// The tone tilt and DC blocker when the stage runs on every sample of the
+// chunk: the two first-order recursions as short loops (one chain per
+// channel, the channels overlapping), the rest as vector passes; the same
+// operations in the same order as the per-sample path below.
+void finishEveryColoredSample (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
+                               const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states,
+                               int numSamples, ChunkArray* colored)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const hn::CappedTag<float, 1> d1;
+    const auto a1 = hn::Set (d1, 1.0f - toneCoef), pole1 = hn::Set (d1, toneCoef), keep1 = hn::Set (d1, 0.9995f);
+    alignas (64) ChunkArray lowpass[2], tilted[2];
+
+    // Low-pass of the tilt: lp = (1 - coef) y + coef lp.
+    {
+        auto lp0 = hn::Set (d1, states[0].lowpass), lp1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].lowpass);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lp0 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[0].data() + i)), hn::Mul (pole1, lp0));
+            hn::StoreU (lp0, d1, lowpass[0].data() + i);
+
+            if (numChannels > 1)
+            {
+                lp1 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[1].data() + i)), hn::Mul (pole1, lp1));
+                hn::StoreU (lp1, d1, lowpass[1].data() + i);
+            }
+        }
+
+        states[0].lowpass = hn::GetLane (lp0);
+
+        if (numChannels > 1)
+            states[1].lowpass = hn::GetLane (lp1);
+    }
+
+    // The tilt itself.
+    const auto one = hn::Set (d, 1.0f), bright = hn::Set (d, 0.001f), dark = hn::Set (d, -0.001f);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int i = 0; i < numSamples; i += lanes)
+        {
+            const auto y = hn::LoadU (d, shaped[c].data() + i);
+            const auto lp = hn::LoadU (d, lowpass[c].data() + i);
+            const auto hp = hn::Sub (y, lp);
+            const auto tn = hn::LoadU (d, tone.data() + i);
+            const auto up = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 0.5f)), hn::Mul (hp, hn::Set (d, 1.6f))), tn),
+                                     hn::Mul (hn::Sub (one, tn), y));
+            const auto down = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 1.45f)), hn::Mul (hp, hn::Set (d, 0.55f))),
+                                                hn::Neg (tn)),
+                                       hn::Mul (hn::Add (one, tn), y));
+            hn::StoreU (hn::IfThenElse (tn > bright, up, hn::IfThenElse (tn < dark, down, y)), d, tilted[c].data() + i);
+        }
+    }
+
+    // DC blocker: z = y - previous y + previous z x 0.9995.
+    {
+        auto in0 = hn::Set (d1, states[0].prevInput), out0 = hn::Set (d1, states[0].prevOutput);
+        auto in1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevInput);
+        auto out1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevOutput);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y0 = hn::LoadU (d1, tilted[0].data() + i);
+            out0 = hn::Add (hn::Sub (y0, in0), hn::Mul (out0, keep1));
+            in0 = y0;
+            hn::StoreU (out0, d1, tilted[0].data() + i);
+
+            if (numChannels > 1)
+            {
+                const auto y1 = hn::LoadU (d1, tilted[1].data() + i);
+                out1 = hn::Add (hn::Sub (y1, in1), hn::Mul (out1, keep1));
+                in1 = y1;
+                hn::StoreU (out1, d1, tilted[1].data() + i);
+            }
+        }
+
+        states[0].prevInput = hn::GetLane (in0);
+        states[0].prevOutput = hn::GetLane (out0);
+
+        if (numChannels > 1)
+        {
+            states[1].prevInput = hn::GetLane (in1);
+            states[1].prevOutput = hn::GetLane (out1);
+        }
+    }
+
+    // Blend back towards the compressed signal.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int i = 0; i < numSamples; i += lanes)
+        {
+            const auto x = hn::LoadU (d, comp[c].data() + i);
+            const auto z = hn::LoadU (d, tilted[c].data() + i);
+            hn::StoreU (hn::Add (x, hn::Mul (hn::Sub (z, x), hn::LoadU (d, color.amount.data() + i))), d,
+                        colored[c].data() + i);
+        }
+    }
+}
+
 void FinishColoration (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
                        const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states, int numSamples,
                        ChunkArray* colored)
 {
+    bool everySample = true;
+
+    for (int i = 0; i < numSamples && everySample; ++i)
+        everySample = color.active[i] != 0.0f;
+
+    if (everySample)
+    {
+        finishEveryColoredSample (shaped, comp, color, tone, toneCoef, numChannels, states, numSamples, colored);
+        return;
+    }
+
     // Plain per-sample recursions in the plain loop's order of operations
     // (this file is compiled without contraction into fused multiply-adds),
     // both channels in one pass so that their chains overlap; the branches
