@@ -263,29 +263,40 @@ void SplitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* high
         const auto lowLanes = lane < hn::Set (d, 2.0f);
         const auto highLanes = hn::Not (lowLanes);
 
-        for (int t = 0; t < n + lag; ++t)
+        const auto input = [&] (int t)
         {
-            const bool lowRuns = t < n, highRuns = t >= lag;
-
-            // A chunk shorter than the lag leaves a gap where neither runs.
-            if (! (lowRuns || highRuns))
-                continue;
-
             const auto fresh = hn::LoadU (d, scratch.input + 2 * std::min (t, n));
-            const auto rest = highRuns ? hn::LoadU (d, scratch.highOut + 4 * (t - lag)) : hn::Zero (d);
-            const auto x = hn::ConcatLowerLower (d, rest, fresh);
+            const auto rest = t >= lag ? hn::LoadU (d, scratch.highOut + 4 * (t - lag)) : hn::Zero (d);
+            return hn::ConcatLowerLower (d, rest, fresh);
+        };
+
+        const auto step = [&] (int t, const hn::Mask<Tag4>* active)
+        {
             Vec4 lo, hi;
 
-            if (lowRuns && highRuns)
-                crossoverStep (k, x, s, lo, hi);
-            else if (lowRuns)
-                maskedCrossoverStep (k, x, s, lo, hi, lowLanes);
+            if (active != nullptr)
+                maskedCrossoverStep (k, input (t), s, lo, hi, *active);
             else
-                maskedCrossoverStep (k, x, s, lo, hi, highLanes);
+                crossoverStep (k, input (t), s, lo, hi);
 
             hn::StoreU (lo, d, scratch.lowOut + 4 * t);
             hn::StoreU (hi, d, scratch.highOut + 4 * t);
-        }
+        };
+
+        // The high lanes wait for their first input, the low lanes stop at the
+        // chunk's end, and in a chunk shorter than the lag there is a gap
+        // where neither runs. In between, all four lanes run unmasked in a
+        // loop of their own, which keeps the states in registers.
+        const int together = std::max (lag, n);
+
+        for (int t = 0; t < std::min (lag, n); ++t)
+            step (t, &lowLanes);
+
+        for (int t = lag; t < n; ++t)
+            step (t, nullptr);
+
+        for (int t = together; t < n + lag; ++t)
+            step (t, &highLanes);
 
         storeState (s, *lowSplitter, highSplitter);
 
