@@ -5,6 +5,8 @@
 #include "CoreDriver.h"
 #include "ReferenceCompressor.h"
 
+#include "processor/SignalKernels.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -88,6 +90,7 @@ void processMinute (benchmark::State& state, Path path, CoreSettings settings)
         }
     }
 
+    state.SetLabel (path == Path::blockPipeline ? signal_kernels::instructionSetName() : "plain loop");
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds * static_cast<double> (state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }
