@@ -450,6 +450,7 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
     struct alignas (64) Prepared
     {
         ChunkArray attack, releaseFast, releaseSlow, tubeShare, optoEdge;
+        ChunkArray attackPull, fastPull, slowPull; // (1 - coefficient) x target
     };
 
     Prepared p;
@@ -492,6 +493,9 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
 
         hn::StoreU (fast, d, p.releaseFast.data() + i);
         hn::StoreU (slow, d, p.releaseSlow.data() + i);
+        hn::StoreU (hn::Mul (hn::Sub (one, hn::LoadU (d, p.attack.data() + i)), target), d, p.attackPull.data() + i);
+        hn::StoreU (hn::Mul (hn::Sub (one, fast), target), d, p.fastPull.data() + i);
+        hn::StoreU (hn::Mul (hn::Sub (one, slow), target), d, p.slowPull.data() + i);
         hn::StoreU (hn::IfThenElseZero (tubeOn, tube), d, p.tubeShare.data() + i);
 
         // e / (target - 0.001) > 0.5 holds when e < (target - 0.001) / 2, as
@@ -520,21 +524,31 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
             const auto tube = hn::Mul (hn::Mul (hn::Add (one1, hn::Mul (depthStep, depth)), release1),
                                        hn::LoadU (d1, p.tubeShare.data() + i));
             const auto letGo = hn::Min (hn::Max (hn::Add (tube, opto), zero1), ceiling1);
-            const auto coef = hn::IfThenElse (e > target, hn::LoadU (d1, p.attack.data() + i), letGo);
-            e = hn::Add (hn::Mul (hn::Sub (one1, coef), target), hn::Mul (coef, e));
+            const auto released = hn::Add (hn::Mul (hn::Sub (one1, letGo), target), hn::Mul (letGo, e));
+            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
+                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
+            e = hn::IfThenElse (e > target, attacked, released);
             hn::StoreU (e, d1, envelopeOut.data() + i);
         }
     }
     else
     {
+        // No coefficient depends on the envelope but through the choice
+        // among three, so all three updates are worked out (their
+        // (1 - coefficient) x target parts ahead of time) and one is picked:
+        // the chain from one sample to the next is a multiply, an add and
+        // two picks.
         for (int i = 0; i < numSamples; ++i)
         {
             const auto target = hn::LoadU (d1, targetDb.data() + i);
-            const auto letGo = hn::IfThenElse (e < hn::LoadU (d1, p.optoEdge.data() + i),
-                                               hn::LoadU (d1, p.releaseFast.data() + i),
-                                               hn::LoadU (d1, p.releaseSlow.data() + i));
-            const auto coef = hn::IfThenElse (e > target, hn::LoadU (d1, p.attack.data() + i), letGo);
-            e = hn::Add (hn::Mul (hn::Sub (one1, coef), target), hn::Mul (coef, e));
+            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
+                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
+            const auto fast = hn::Add (hn::LoadU (d1, p.fastPull.data() + i),
+                                       hn::Mul (hn::LoadU (d1, p.releaseFast.data() + i), e));
+            const auto slow = hn::Add (hn::LoadU (d1, p.slowPull.data() + i),
+                                       hn::Mul (hn::LoadU (d1, p.releaseSlow.data() + i), e));
+            const auto released = hn::IfThenElse (e < hn::LoadU (d1, p.optoEdge.data() + i), fast, slow);
+            e = hn::IfThenElse (e > target, attacked, released);
             hn::StoreU (e, d1, envelopeOut.data() + i);
         }
     }
