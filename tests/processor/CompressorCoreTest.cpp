@@ -4,6 +4,7 @@
 #include "processor/CompressorCore.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -666,3 +667,65 @@ INSTANTIATE_TEST_SUITE_P (
                        MinuteCase { "TUBE_delta_band", 2.0f, true, false, true },
                        MinuteCase { "TUBE_plain", 2.0f, false, false, false }),
     [] (const ::testing::TestParamInfo<MinuteCase>& param) { return std::string (param.param.name); });
+
+// Every instruction set the plug-in carries code for (as far as this
+// processor has it), including the scalar path of processors without SSE4,
+// against the plain loop: every stage on, then the plain compressor.
+TEST (CompressorCore, EveryInstructionSetStaysWithinRoundingOfThePlainSampleLoop)
+{
+    const auto available = hwy::SupportedTargets();
+
+    for (const auto target : { static_cast<int64_t> (HWY_AVX3), static_cast<int64_t> (HWY_AVX2),
+                               static_cast<int64_t> (HWY_SSE4), static_cast<int64_t> (HWY_SCALAR) })
+    {
+        if ((available & target) == 0)
+            continue;
+
+        hwy::SetSupportedTargetsForTest (target);
+        hwy::GetChosenTarget().Update (hwy::SupportedTargets());
+        SCOPED_TRACE (hwy::TargetName (target));
+        juce::ScopedNoDenormals noDenormals;
+
+        for (const bool everything : { true, false })
+        {
+            CoreSettings settings;
+            settings.thresholdDb = -30.0f;
+            settings.style = everything ? 1.5f : 0.0f;
+            settings.colorEnable = everything;
+
+            if (everything)
+            {
+                settings.bandLowHz = 200.0f;
+                settings.bandHighHz = 2000.0f;
+            }
+
+            CompressorCore fast, plain;
+            setUpCore (fast, settings);
+            setUpCore (plain, settings);
+            ReferenceCompressor reference (plain);
+
+            auto a = whiteNoise (2, 48000, 0.5f, 77);
+            auto b = a;
+            juce::AudioBuffer<float> deltaA (2, 300), deltaB (2, 300);
+
+            for (int start = 0; start < a.getNumSamples(); start += 300)
+            {
+                juce::AudioBuffer<float> blockA (a.getArrayOfWritePointers(), 2, start, 300);
+                juce::AudioBuffer<float> blockB (b.getArrayOfWritePointers(), 2, start, 300);
+                deltaA.clear();
+                deltaB.clear();
+                fast.process (blockA, &deltaA);
+                reference.process (blockB, &deltaB);
+                ASSERT_LE (largestDifference (deltaA, deltaB), outputTolerance);
+            }
+
+            const double largest = largestDifference (a, b);
+            EXPECT_LE (largest, outputTolerance) << (everything ? "every stage" : "plain");
+            std::printf ("[ largest difference ] %-10s %-36s %.3g\n", hwy::TargetName (target),
+                         everything ? "every stage on" : "coloration off, band inactive", largest);
+        }
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
+    hwy::GetChosenTarget().Update (hwy::SupportedTargets());
+}
