@@ -5,6 +5,8 @@
 #include "CoreDriver.h"
 #include "ReferenceCompressor.h"
 
+#include "processor/SignalKernels.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -41,16 +43,17 @@ CoreSettings defaults()
 CoreSettings everyStage()
 {
     CoreSettings s;
+    s.thresholdDb = -30.0f;
     s.bandLowHz = 200.0f;
     s.bandHighHz = 2000.0f;
     s.style = 1.5f;
-    s.tone = 0.3f;
     return s;
 }
 
 CoreSettings colorationOffFullRange()
 {
     CoreSettings s;
+    s.thresholdDb = -30.0f;
     s.colorEnable = false;
     return s;
 }
@@ -65,6 +68,7 @@ void processMinute (benchmark::State& state, Path path, CoreSettings settings)
     CompressorCore core;
     quillmarsh::testing::setUpCore (core, settings, sampleRate, blockSize);
 
+    quillmarsh::testing::ReferenceCompressor reference (core);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::AudioBuffer<float> delta (2, blockSize);
 
@@ -79,13 +83,14 @@ void processMinute (benchmark::State& state, Path path, CoreSettings settings)
             if (path == Path::blockPipeline)
                 core.process (block, &delta);
             else
-                quillmarsh::testing::referenceProcess (core, block, &delta);
+                reference.process (block, &delta);
 
             benchmark::DoNotOptimize (block.getReadPointer (0));
             benchmark::DoNotOptimize (delta.getReadPointer (0));
         }
     }
 
+    state.SetLabel (path == Path::blockPipeline ? signal_kernels::instructionSetName() : "plain loop");
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds * static_cast<double> (state.iterations()),
                                                        benchmark::Counter::kIsRate);
 }

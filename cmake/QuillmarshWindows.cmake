@@ -18,6 +18,12 @@ foreach(kind EXE SHARED MODULE)
     string(APPEND CMAKE_${kind}_LINKER_FLAGS " -static")
 endforeach()
 
+# mingw-w64's GCC does not align the stack beyond 16 bytes, so AVX and AVX-512
+# spills with aligned moves could fault; the assembler turns every aligned
+# vector move into an unaligned one (same speed on aligned data).
+string(APPEND CMAKE_C_FLAGS " -Wa,-muse-unaligned-vector-move")
+string(APPEND CMAKE_CXX_FLAGS " -Wa,-muse-unaligned-vector-move")
+
 # Debian's JUCE has its bundled zlib, libpng and libjpeg removed and includes
 # the system headers instead. Only static archives are taken (mingw-w64 also
 # ships zlib as a DLL import library, which would add zlib1.dll to the imports).

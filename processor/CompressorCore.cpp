@@ -2,7 +2,6 @@
 
 #include "processor/AutoGain.h"
 #include "processor/SignalMath.h"
-#include "processor/StaticCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,25 +25,9 @@ bool takeNextValues (CompressorCore::Smoother& smoother, float* values, int numS
     return false;
 }
 
-// The running maximum of the meters. A non-finite value is left out so that
-// one bad input sample cannot pin a meter (which decays multiplicatively) at
-// infinity for good; for finite values this is the plain maximum.
-inline void takePeak (float& peak, float value) noexcept
-{
-    if (peak < value && value <= std::numeric_limits<float>::max())
-        peak = value;
-}
-
 float onePoleCoefficient (float sampleRate, float seconds) noexcept
 {
     return std::exp (-1.0f / (sampleRate * seconds));
-}
-
-inline float decibelsToGainFactor (float decibels) noexcept
-{
-    // pow (10, +-0) is exactly 1, so the call is skipped when there is no
-    // gain reduction at all.
-    return decibels == 0.0f ? 1.0f : std::pow (10.0f, 0.05f * decibels);
 }
 } // namespace
 
@@ -71,6 +54,9 @@ void CompressorCore::prepare (double newSampleRate, int maximumBlockSize)
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (maximumBlockSize), maxChannels };
     lowSplitter.prepare (spec);
     highSplitter.prepare (spec);
+
+    // Settles the code path for this processor before the audio thread runs.
+    signal_kernels::selectInstructionSet();
 
     // Pole of the tone tilt's one-pole low-pass at 800 Hz (2 pi x 800).
     toneCoef = std::exp (-5026.5483f / static_cast<float> (sampleRate));
@@ -172,8 +158,6 @@ void CompressorCore::reset()
 
     lowSplitter.reset();
     highSplitter.reset();
-    lowSplitterSuspect = false;
-    highSplitterSuspect = false;
 }
 
 void CompressorCore::updateAutoGain()
@@ -252,257 +236,186 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffe
     recoverFromNonFiniteState();
 }
 
+void CompressorCore::takeStyleAndColorSettings (int numSamples, bool deltaSteady) noexcept
+{
+    // While a smoother holds still its arrays keep their value from chunk to
+    // chunk (filled over their whole length), so they are only refilled when
+    // the value moves.
+    if (takeNextValues (styleSmoothed, styleValues.data(), numSamples))
+    {
+        if (! (heldStyle == styleValues[0]))
+        {
+            const auto w = styleWeightsFor (styleValues[0]);
+            std::fill_n (weights.fet.data(), chunkSize, w.fet);
+            std::fill_n (weights.opto.data(), chunkSize, w.opto);
+            std::fill_n (weights.tube.data(), chunkSize, w.tube);
+            heldStyle = styleValues[0];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto w = styleWeightsFor (styleValues[i]);
+            weights.fet[i] = w.fet;
+            weights.opto[i] = w.opto;
+            weights.tube[i] = w.tube;
+        }
+
+        heldStyle = std::numeric_limits<float>::quiet_NaN();
+    }
+
+    const bool driveSteady = takeNextValues (driveSmoothed, driveValues.data(), numSamples);
+    const bool warmthSteady = takeNextValues (warmthSmoothed, warmthValues.data(), numSamples);
+    const bool impactSteady = takeNextValues (impactSmoothed, impactValues.data(), numSamples);
+    const bool colorSteady = driveSteady && warmthSteady && impactSteady;
+
+    // Three powers per sample while drive, warmth or impact ramp; once
+    // otherwise.
+    if (colorSteady)
+    {
+        const std::array<float, 3> values { driveValues[0], warmthValues[0], impactValues[0] };
+
+        if (values != heldColor)
+        {
+            const auto s = ColorationSettings::from (values[0], values[1], values[2]);
+            auto& c = colorSettings;
+            std::fill_n (c.driveGain.data(), chunkSize, s.driveGain);
+            std::fill_n (c.normFet.data(), chunkSize, s.normFet);
+            std::fill_n (c.normOpto.data(), chunkSize, s.normOpto);
+            std::fill_n (c.normTube.data(), chunkSize, s.normTube);
+            std::fill_n (c.amount.data(), chunkSize, s.amount);
+            std::fill_n (c.fetWarm.data(), chunkSize, s.fetWarm);
+            std::fill_n (c.optoWarm.data(), chunkSize, s.optoWarm);
+            std::fill_n (c.tubeWarm.data(), chunkSize, s.tubeWarm);
+            heldColor = values;
+            heldDriven = s.driven;
+        }
+    }
+    else
+    {
+        signal_kernels::colorationSettings (driveValues, warmthValues, impactValues, numSamples, colorSettings);
+        heldColor.fill (std::numeric_limits<float>::quiet_NaN());
+        heldActive = -1;
+    }
+
+    // The stage runs where drive and impact are audible and coloration or
+    // delta audition is on (or delta audition still fades).
+    const bool switchedOn = colorEnabled || colorDeltaEnabled;
+
+    if (colorSteady && (switchedOn || deltaSteady))
+    {
+        const bool on = heldDriven && (switchedOn || deltaValues[0] > 0.0005f);
+
+        if (heldActive != (on ? 1 : 0))
+        {
+            std::fill_n (colorSettings.active.data(), chunkSize, on ? 1.0f : 0.0f);
+            heldActive = on ? 1 : 0;
+        }
+
+        anyColorActive = on;
+        return;
+    }
+
+    anyColorActive = false;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const bool driven = colorSteady ? heldDriven : colorSettings.active[i] != 0.0f;
+        const bool on = driven && (switchedOn || deltaValues[i] > 0.0005f);
+        colorSettings.active[i] = on ? 1.0f : 0.0f;
+        anyColorActive = anyColorActive || on;
+    }
+
+    heldActive = -1;
+}
+
 void CompressorCore::processChunk (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start,
                                    int numSamples, int deltaSamples, BlockPeaks& peaks) noexcept
 {
-    const bool styleSteady = takeNextValues (styleSmoothed, styleValues.data(), numSamples);
+    using namespace signal_kernels;
+    const auto count = static_cast<size_t> (numSamples);
+
     takeNextValues (makeupGain, makeupValues.data(), numSamples);
     takeNextValues (mixSmoothed, mixValues.data(), numSamples);
-    const bool driveSteady = takeNextValues (driveSmoothed, driveValues.data(), numSamples);
-    const bool warmthSteady = takeNextValues (warmthSmoothed, warmthValues.data(), numSamples);
     takeNextValues (toneSmoothed, toneValues.data(), numSamples);
-    const bool impactSteady = takeNextValues (impactSmoothed, impactValues.data(), numSamples);
-    takeNextValues (deltaAmount, deltaValues.data(), numSamples);
+    const bool deltaSteady = takeNextValues (deltaAmount, deltaValues.data(), numSamples);
     takeNextValues (bypassAmount, bypassValues.data(), numSamples);
-
-    weightsStride = styleSteady ? 0 : 1;
-
-    for (int i = 0; i < (styleSteady ? 1 : numSamples); ++i)
-        weights[static_cast<size_t> (i)] = styleWeightsFor (styleValues[static_cast<size_t> (i)]);
-
-    // Three powers per sample while drive, warmth or impact ramp; once per
-    // chunk otherwise.
-    const bool colorSteady = driveSteady && warmthSteady && impactSteady;
-    colorSettingsStride = colorSteady ? 0 : 1;
-
-    for (int i = 0; i < (colorSteady ? 1 : numSamples); ++i)
-    {
-        const auto k = static_cast<size_t> (i);
-        colorSettings[k] = ColorationSettings::from (driveValues[k], warmthValues[k], impactValues[k]);
-    }
-
-    splitBands (io, numChannels, start, numSamples);
-    computeGains (numChannels, numSamples, peaks);
+    takeStyleAndColorSettings (numSamples, deltaSteady);
 
     for (int c = 0; c < numChannels; ++c)
-        renderChannel (io[static_cast<size_t> (c)], c, start, numSamples, deltaSamples, peaks);
-}
+        std::copy_n (io[static_cast<size_t> (c)].audio + start, count, dry[static_cast<size_t> (c)].data());
 
-void CompressorCore::splitBands (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start,
-                                 int numSamples) noexcept
-{
+    const ChunkArray* band = dry.data();
+
+    if (bandActive)
+    {
+        splitBands (useLowSplit ? &lowSplitter : nullptr, useHighSplit ? &highSplitter : nullptr, numChannels,
+                    dry.data(), lowBand.data(), midBand.data(), highBand.data(), numSamples, splitScratch);
+        band = midBand.data();
+    }
+
+    // Stereo-linked detector, static curve, ballistics, gain.
+    peaks.input = std::max (peaks.input, detectLevels (band, numChannels, numSamples, levelDb));
+    staticCurve (levelDb, weights, { thresholdDb, kneeDb, compressionRatio }, numSamples, targetDb);
+
+    bool withTube = false;
+
+    for (int i = 0; i < numSamples && ! withTube; ++i)
+        withTube = weights.tube[i] != 0.0f;
+
+    peaks.gainReduction = followEnvelope (targetDb, weights,
+                                          { attackCoef, fastAttackCoef, releaseCoef, slowReleaseCoef }, withTube,
+                                          numSamples, envelopeDb, gains, peaks.gainReduction);
+    decibelsToGains (gains, numSamples);
+
     for (int c = 0; c < numChannels; ++c)
     {
         const auto k = static_cast<size_t> (c);
-        const float* input = io[k].audio + start;
+        compressAndShape (band[k], gains, makeupValues, colorSettings, weights, anyColorActive, numSamples,
+                          compressed[k], shaped[k]);
+    }
 
-        if (! bandActive)
+    const ChunkArray* afterColor = compressed.data();
+
+    if (anyColorActive)
+    {
+        // Slot 0 serves channel 0, slot 1 channel 1.
+        std::array<ToneState, maxChannels> toneStates {};
+
+        for (size_t k = 0; k < toneStates.size(); ++k)
+            toneStates[k] = { toneLowpass[k], dcBlocker[k].prevInput, dcBlocker[k].prevOutput };
+
+        finishColoration (shaped.data(), compressed.data(), colorSettings, toneValues, toneCoef, numChannels,
+                          toneStates.data(), numSamples, colored.data());
+
+        for (size_t k = 0; k < toneStates.size(); ++k)
         {
-            bandSignal[k] = input;
-            continue;
+            toneLowpass[k] = toneStates[k].lowpass;
+            dcBlocker[k] = { toneStates[k].prevInput, toneStates[k].prevOutput };
         }
 
-        auto& low = lowBand[k];
-        auto& mid = midBand[k];
-        auto& high = highBand[k];
-
-        float rest = 0.0f;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto j = static_cast<size_t> (i);
-            float below = 0.0f;
-            rest = input[i];
-
-            if (useLowSplit)
-                lowSplitter.processSample (c, input[i], below, rest);
-
-            float inside = rest;
-            float above = 0.0f;
-
-            if (useHighSplit)
-                highSplitter.processSample (c, rest, inside, above);
-
-            low[j] = below;
-            mid[j] = inside;
-            high[j] = above;
-        }
-
-        bandSignal[k] = mid.data();
-
-        // A non-finite sample leaves the crossover state non-finite, and then
-        // every later output is too; the last outputs show it.
-        const auto last = static_cast<size_t> (numSamples - 1);
-
-        if (useLowSplit && ! (std::isfinite (low[last]) && std::isfinite (rest)))
-            lowSplitterSuspect = true;
-
-        if (useHighSplit && ! (std::isfinite (mid[last]) && std::isfinite (high[last])))
-            highSplitterSuspect = true;
+        afterColor = colored.data();
     }
-}
 
-void CompressorCore::computeGains (int numChannels, int numSamples, BlockPeaks& peaks) noexcept
-{
-    // Without a TUBE share the slope is 1 / ratio - 1 at every finite level
-    // (the overshoot term is an exact zero), so its division can wait for a
-    // style change. An infinite level still goes the long way.
-    const bool noTubeShare = weightsStride == 0 && weights[0].tube == 0.0f;
-    const float fixedSlope = curveSlope (0.0f, compressionRatio, 0.0f);
-    const float ratio = compressionRatio;
+    const OutputChunk outputSettings { &mixValues, &deltaValues, &bypassValues, bandActive };
 
-    float inputPeakValue = peaks.input;
-
-    // Stereo-linked peak detector and static curve.
-    for (int i = 0; i < numSamples; ++i)
+    for (int c = 0; c < numChannels; ++c)
     {
-        const auto j = static_cast<size_t> (i);
-        float detector = 0.0f;
+        const auto k = static_cast<size_t> (c);
+        const auto& channel = io[k];
+        const int deltaCount = channel.delta != nullptr ? std::min (numSamples, deltaSamples - start) : 0;
 
-        for (int c = 0; c < numChannels; ++c)
-            detector = std::max (detector, std::abs (bandSignal[static_cast<size_t> (c)][i]));
+        // The dry copy is read and overwritten sample by sample.
+        peaks.output = renderOutput (dry[k], band[k], lowBand[k], highBand[k], compressed[k], afterColor[k],
+                                     outputSettings, numSamples, dry[k], deltaCount > 0 ? &deltaOut[k] : nullptr,
+                                     peaks.output);
 
-        takePeak (inputPeakValue, detector);
+        std::copy_n (dry[k].data(), count, channel.audio + start);
 
-        const float levelDb = detector > 0.00001f ? 20.0f * std::log10 (detector) : -100.0f;
-        const auto& w = weights[j * static_cast<size_t> (weightsStride)];
-        const float kneeWidth = kneeWidthFor (w, kneeDb);
-
-        targetDb[j] = noTubeShare
-                          ? staticCurveDb (levelDb, thresholdDb, kneeWidth, [=] (float over)
-                                           { return over <= std::numeric_limits<float>::max() ? fixedSlope
-                                                                                              : curveSlope (over, ratio, 0.0f); })
-                          : staticCurveDb (levelDb, thresholdDb, ratio, kneeWidth, w.tube);
+        if (deltaCount > 0)
+            std::copy_n (deltaOut[k].data(), static_cast<size_t> (deltaCount), channel.delta + start);
     }
-
-    peaks.input = inputPeakValue;
-
-    // Ballistics: the one truly recursive stage, kept free of other work.
-    // Both coefficients are worked out and one is picked: on noise the
-    // attack/release decision is unpredictable, and a pick costs less than a
-    // mispredicted jump.
-    const float attackBase = attackCoef, fastAttack = fastAttackCoef;
-    const float release = releaseCoef, slowRelease = slowReleaseCoef;
-    const auto weightsStep = static_cast<size_t> (weightsStride);
-    float envelope = envelopeDb;
-    float deepestReduction = peaks.gainReduction;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto j = static_cast<size_t> (i);
-        const auto& w = weights[j * weightsStep];
-        const float target = targetDb[j];
-
-        // FET grabs faster than the set attack time.
-        const float attack = (1.0f - w.fet) * attackBase + w.fet * fastAttack;
-
-        float letGo = release;
-
-        if (w.opto > 0.001f)
-        {
-            // The optical cell lets go slowly only at the very end of a release.
-            const float q = envelope / (target - 0.001f);
-            const float optoCoef = q > 0.5f ? release : slowRelease * 0.6f + release * 0.4f;
-            letGo = (1.0f - w.opto) * release + optoCoef * w.opto;
-        }
-
-        if (w.tube > 0.001f)
-        {
-            // Deep reduction recovers more slowly.
-            const float depth = clampTo (-envelope / 18.0f, 0.0f, 1.0f);
-            letGo = (1.0f + 0.02f * depth) * release * w.tube + (1.0f - w.tube) * letGo;
-        }
-
-        letGo = clampTo (letGo, 0.0f, 0.99999f);
-
-        const float coef = envelope > target ? attack : letGo;
-        envelope = (1.0f - coef) * target + coef * envelope;
-        targetDb[j] = envelope;
-        takePeak (deepestReduction, -envelope);
-    }
-
-    peaks.gainReduction = deepestReduction;
-    envelopeDb = envelope;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto j = static_cast<size_t> (i);
-        gains[j] = decibelsToGainFactor (targetDb[j]);
-    }
-}
-
-void CompressorCore::renderChannel (const ChannelIo& io, int channel, int start, int numSamples, int deltaSamples,
-                                    BlockPeaks& peaks) noexcept
-{
-    const auto k = static_cast<size_t> (channel);
-    const float* band = bandSignal[k];
-    const float* low = lowBand[k].data();
-    const float* high = highBand[k].data();
-    float* audio = io.audio + start;
-    float* delta = io.delta != nullptr ? io.delta + start : nullptr;
-    const int deltaCount = delta != nullptr ? std::min (numSamples, deltaSamples - start) : 0;
-
-    const bool colorSwitchedOn = colorEnabled || colorDeltaEnabled;
-    const auto weightsStep = static_cast<size_t> (weightsStride);
-    const auto settingsStep = static_cast<size_t> (colorSettingsStride);
-
-    // First the compressed signal and the stateless shapers, whose library
-    // calls would otherwise interrupt the recursive filters below.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto j = static_cast<size_t> (i);
-        const auto& settings = colorSettings[j * settingsStep];
-        const float comp = band[i] * gains[j] * makeupValues[j];
-
-        compressed[j] = comp;
-        colorActive[j] = (colorSwitchedOn || deltaValues[j] > 0.0005f) && settings.driven;
-
-        if (colorActive[j])
-            shaped[j] = coloration::shape (comp, settings, weights[j * weightsStep]);
-    }
-
-    float lowpassState = toneLowpass[k];
-    DcBlockerState dcState = dcBlocker[k];
-    float outputPeakValue = peaks.output;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto j = static_cast<size_t> (i);
-        const float dry = audio[i];
-        const float inBand = band[i];
-        const float comp = compressed[j];
-        const float mix = mixValues[j];
-        const float deltaMix = deltaValues[j];
-        const float bypass = bypassValues[j];
-
-        const float colored = colorActive[j]
-                                  ? coloration::finish (shaped[j], comp, colorSettings[j * settingsStep].amount,
-                                                        toneValues[j], toneCoef, lowpassState, dcState)
-                                  : comp;
-
-        float wet = inBand + (colored - inBand) * mix;
-
-        if (bandActive)
-            wet = wet + low[i] + high[i];
-
-        const float difference = colored - comp;
-        const float auditioned = mix > 0.01f ? difference * mix : difference;
-
-        if (i < deltaCount)
-            delta[i] = bypass > 0.0001f ? (1.0f - bypass) * difference : difference;
-
-        float out = deltaMix > 0.0001f ? auditioned * deltaMix + (1.0f - deltaMix) * wet : wet;
-
-        if (bypass > 0.0001f)
-            out = (1.0f - bypass) * out + dry * bypass;
-
-        audio[i] = out;
-        takePeak (outputPeakValue, std::abs (out));
-    }
-
-    toneLowpass[k] = lowpassState;
-    dcBlocker[k] = dcState;
-    peaks.output = outputPeakValue;
 }
 
 void CompressorCore::recoverFromNonFiniteState() noexcept
@@ -522,12 +435,9 @@ void CompressorCore::recoverFromNonFiniteState() noexcept
             dcBlocker[k] = {};
     }
 
-    if (lowSplitterSuspect)
+    if (! lowSplitter.hasFiniteState())
         lowSplitter.reset();
 
-    if (highSplitterSuspect)
+    if (! highSplitter.hasFiniteState())
         highSplitter.reset();
-
-    lowSplitterSuspect = false;
-    highSplitterSuspect = false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processor/ColorationStage.h"
+#include "processor/LinkwitzRileySplitter.h"
+#include "processor/SignalKernels.h"
 #include "processor/StyleWeights.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 // The plug-in's signal path: optional three-band split, stereo-linked
 // detector, style-dependent static curve and ballistics, makeup, coloration,
@@ -130,18 +133,20 @@ public:
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<float> outputPeak { 0.0f };
 
-    juce::dsp::LinkwitzRileyFilter<float> lowSplitter;
-    juce::dsp::LinkwitzRileyFilter<float> highSplitter;
+    LinkwitzRileySplitter lowSplitter;
+    LinkwitzRileySplitter highSplitter;
     std::atomic<float> bandLowHz { 20.0f };
     std::atomic<float> bandHighHz { 20000.0f };
     bool bandActive = false;
 
 private:
-    // The block is worked through in chunks: each stage runs over a whole
-    // chunk before the next one starts, which keeps the recursive envelope
-    // free of the transcendental calls around it. Every value is still
-    // computed exactly as in a plain sample-by-sample loop.
-    static constexpr int chunkSize = 128;
+    // The block is worked through in chunks, each stage over the whole chunk
+    // before the next one starts: vector passes for everything that does not
+    // depend on the previous sample, and tight loops for the recursions (the
+    // crossovers, the envelope, the tone tilt and DC blocker). See
+    // SignalKernels.h.
+    static constexpr int chunkSize = signal_kernels::maxChunk;
+    using ChunkArray = signal_kernels::ChunkArray;
 
     struct BlockPeaks
     {
@@ -158,37 +163,33 @@ private:
 
     void processChunk (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start, int numSamples,
                        int deltaSamples, BlockPeaks& peaks) noexcept;
-    void splitBands (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start, int numSamples) noexcept;
-    void computeGains (int numChannels, int numSamples, BlockPeaks& peaks) noexcept;
-    void renderChannel (const ChannelIo& io, int channel, int start, int numSamples, int deltaSamples,
-                        BlockPeaks& peaks) noexcept;
+    void takeStyleAndColorSettings (int numSamples, bool deltaSteady) noexcept;
     void recoverFromNonFiniteState() noexcept;
     void applyBandLimits (float low, float high) noexcept;
 
     // Smoother values of the current chunk.
-    std::array<float, chunkSize> styleValues {}, makeupValues {}, mixValues {}, driveValues {}, warmthValues {},
-        toneValues {}, impactValues {}, deltaValues {}, bypassValues {};
+    ChunkArray styleValues {}, makeupValues {}, mixValues {}, driveValues {}, warmthValues {}, toneValues {},
+        impactValues {}, deltaValues {}, bypassValues {};
 
-    // Style weights and coloration settings per sample; while the smoothers
-    // behind them hold still only the first entry is filled (stride 0).
-    std::array<StyleWeights, chunkSize> weights {};
-    int weightsStride = 0;
-    std::array<ColorationSettings, chunkSize> colorSettings {};
-    int colorSettingsStride = 0;
+    signal_kernels::StyleChunk weights {};
+    signal_kernels::ColorationChunk colorSettings {};
+    bool anyColorActive = false;
 
-    // Band signals per channel; bandSignal points at the buffer itself while
-    // the band split is off.
-    std::array<std::array<float, chunkSize>, maxChannels> lowBand {}, midBand {}, highBand {};
-    std::array<const float*, maxChannels> bandSignal {};
+    // What the style and coloration arrays hold over their whole length while
+    // their smoothers stand still (NaN or -1: nothing uniform).
+    float heldStyle = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 3> heldColor { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
+    bool heldDriven = false;
+    int heldActive = -1;
 
-    std::array<float, chunkSize> targetDb {}, gains {};
+    // Per channel: the input (kept as the dry signal), the three bands and
+    // the stages after the compressor.
+    std::array<ChunkArray, maxChannels> dry {}, lowBand {}, midBand {}, highBand {}, compressed {}, shaped {},
+        colored {}, deltaOut {};
 
-    // One channel's compressed and shaped samples.
-    std::array<float, chunkSize> compressed {}, shaped {};
-    std::array<bool, chunkSize> colorActive {};
+    ChunkArray levelDb {}, targetDb {}, gains {};
+    signal_kernels::SplitScratch splitScratch {};
 
     bool useLowSplit = false;
     bool useHighSplit = false;
-    bool lowSplitterSuspect = false;
-    bool highSplitterSuspect = false;
 };

@@ -169,7 +169,16 @@ bool QuillmarshAudioProcessor::hasEditor() const { return true; }
 int QuillmarshAudioProcessor::getNumPrograms() { return 1; }
 int QuillmarshAudioProcessor::getCurrentProgram() { return 0; }
 void QuillmarshAudioProcessor::setCurrentProgram (int) {}
-const juce::String QuillmarshAudioProcessor::getProgramName (int) { return {}; }
+
+// The VST3 wrapper publishes the one program to hosts as a program list, and a
+// list entry without a name is shown blank and fails the format's conformance
+// checks. The name is fixed: presets are not programs here, and the host state
+// stores no program.
+const juce::String QuillmarshAudioProcessor::getProgramName (int index)
+{
+    return index == 0 ? "Default" : juce::String();
+}
+
 void QuillmarshAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuillmarshAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -1,6 +1,7 @@
 #include "processor/PresetManager.h"
 
 #include "processor/ParameterState.h"
+#include "processor/StateFileReader.h"
 
 #include <algorithm>
 
@@ -90,7 +91,8 @@ bool PresetManager::loadStateFromFile (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
 
-    return restoreParameterState (apvts, file.loadFileAsString());
+    const auto text = readStateFile (file);
+    return text.has_value() && restoreParameterState (apvts, *text);
 }
 
 bool PresetManager::saveStateToFile (const juce::File& file)

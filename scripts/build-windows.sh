@@ -4,8 +4,8 @@
 #
 #   scripts/build-windows.sh [--no-smoke-test]
 #
-# Installs the packages it needs (apt-get), builds libpng and libjpeg for
-# Windows from Debian's sources, builds the bundle and the smoke-test program,
+# Installs the packages it needs (apt-get), builds libpng, libjpeg and Google
+# Highway for Windows from Debian's sources, builds the bundle and the smoke-test program,
 # checks that the bundle imports only Windows' own DLLs, and (unless told not
 # to) runs the smoke test under Wine. The bundle ends up in
 # $QUILLMARSH_WINDOWS_BUILD_DIR (default build/windows) under
@@ -28,6 +28,8 @@ build_dir="$(cd "$build_dir" && pwd)"
 
 codecs="$build_dir/image-codecs"
 "$root/scripts/windows/build-image-codecs.sh" "$codecs"
+highway="$build_dir/highway"
+"$root/scripts/windows/build-highway.sh" "$highway"
 
 # JUCE is a package of the build machine: its CMake files sit in the machine's
 # multiarch folder, which CMake does not search for a Windows target.
@@ -35,8 +37,9 @@ juce_config="$(dpkg -L juce-modules-source | grep '/JUCEConfig\.cmake$' | head -
 
 cmake -S "$root" -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-    -DCMAKE_FIND_ROOT_PATH="$codecs/prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$codecs/prefix;$highway/prefix" \
     -DJUCE_DIR="$(dirname "$juce_config")" \
+    -Dhwy_DIR="$highway/prefix/lib/cmake/hwy" \
     -DCMAKE_BUILD_TYPE=Release \
     -DQUILLMARSH_BUILD_TESTS=OFF \
     -DQUILLMARSH_BUILD_WINDOWS_SMOKE_TEST=ON

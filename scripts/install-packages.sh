@@ -3,7 +3,8 @@
 #   build    : everything to build the plug-in
 #   test     : build, plus what the test suite needs
 #   windows  : build, plus the Windows cross build and its smoke test under Wine
-#   bench    : test, plus Google Benchmark for the benchmark programs
+#   bench    : test, plus Google Benchmark for the benchmark programs and the
+#              peer plug-in the hosted benchmark runs beside ours (zam-plugins)
 # Uses sudo when not run as root.
 set -euo pipefail
 
@@ -13,13 +14,20 @@ build_packages=(
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-roboto-slab
+    # Google Highway: vector maths with the instruction set chosen at run time.
+    libhwy-dev
     # The framework's widgets draw in its default typeface: without a system
     # font they would show no text at all.
     fonts-dejavu-core
 )
 
+# The runtime libraries of the prebuilt validators (run-validators.sh) are here
+# too: pluginval needs ALSA, FreeType and Fontconfig.
 test_packages=(
     libgtest-dev xvfb xauth x11-utils
+    libasound2 libfreetype6 libfontconfig1
+    # The hosted window tests click through the X server's XTEST extension.
+    libxtst-dev
 )
 
 # mingw-w64 (posix threads) and its zlib; dpkg-dev to unpack the Debian sources
@@ -34,7 +42,7 @@ for group in "$@"; do
         build) packages+=("${build_packages[@]}") ;;
         test)  packages+=("${build_packages[@]}" "${test_packages[@]}") ;;
         windows) packages+=("${build_packages[@]}" "${windows_packages[@]}") ;;
-        bench) packages+=("${build_packages[@]}" "${test_packages[@]}" libbenchmark-dev) ;;
+        bench) packages+=("${build_packages[@]}" "${test_packages[@]}" libbenchmark-dev zam-plugins) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done

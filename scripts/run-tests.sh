@@ -15,6 +15,10 @@ cmake --build "$build_dir" --parallel "$jobs"
 # The editor tests need an X display; the others do not mind one.
 "$root/scripts/with-xvfb.sh" ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
 
+# pluginval and Steinberg's validator on the bundle just built; skipped, with a
+# line saying so, when $QUILLMARSH_VALIDATORS does not name their folder.
+"$root/scripts/run-validators.sh" "$build_dir/Quillmarsh_artefacts/Release/VST3/Quillmarsh.vst3" "$build_dir/validation"
+
 # The unit and editor tests (the state fuzzing included) again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency tests
 # under ThreadSanitizer. Optimised lightly and without NDEBUG, so JUCE's own

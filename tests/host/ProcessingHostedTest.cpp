@@ -137,9 +137,16 @@ TEST_F (ProcessingHostedTest, AnswersTheHostsQuestions)
     EXPECT_EQ (instance.getLatencySamples(), 0);
     EXPECT_EQ (instance.getTailLengthSeconds(), 0.0);
 
-    // A single program means no program list for a VST3 host.
+    // A single program means no program-change parameter, so JUCE's hosting
+    // shows no programs; the plug-in still publishes its one program as a list,
+    // which hosts show by name.
     EXPECT_EQ (instance.getNumPrograms(), 0);
     EXPECT_EQ (instance.getProgramName (0), "");
+
+    const auto lists = plugin->programLists();
+    ASSERT_EQ (lists.size(), 1u);
+    EXPECT_EQ (lists[0].name.toStdString(), "Factory Presets");
+    EXPECT_EQ (lists[0].programNames.joinIntoString ("|").toStdString(), "Default");
 
     auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*> (instance.getBypassParameter());
     ASSERT_NE (bypass, nullptr);

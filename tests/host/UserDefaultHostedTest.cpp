@@ -10,13 +10,20 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace quillmarsh::testing;
 
 namespace
 {
+juce::File userDefaultIn (const TempHome& home)
+{
+    return juce::File (home.path()).getChildFile (".config/Kestrune/Quillmarsh/default_config.xml");
+}
+
 void writeUserDefault (const TempHome& home, const std::string& bytes)
 {
-    const auto file = juce::File (home.path()).getChildFile (".config/Kestrune/Quillmarsh/default_config.xml");
+    const auto file = userDefaultIn (home);
     file.getParentDirectory().createDirectory();
     std::ofstream (file.getFullPathName().toStdString(), std::ios::binary) << bytes;
 }
@@ -61,4 +68,20 @@ TEST (HostedUserDefault, ADamagedUserDefaultLeavesTheDefaults)
 
     EXPECT_EQ (plugin->getText ("mix"), "100.0");
     EXPECT_EQ (plugin->getText ("threshold"), "-15.0");
+}
+
+// A host scanning plug-ins or opening a project must not freeze because the
+// user-data folder holds something that blocks a reader.
+TEST (HostedUserDefault, AFifoNamedLikeTheUserDefaultLeavesTheDefaults)
+{
+    TempHome home;
+    const auto file = userDefaultIn (home);
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto plugin = loadWithin (std::chrono::seconds (60), "loading the plug-in while default_config.xml is a FIFO");
+
+    EXPECT_EQ (plugin->getText ("mix"), "100.0");
+    EXPECT_EQ (plugin->getText ("threshold"), "-15.0");
+    EXPECT_EQ (plugin->getText ("bypass"), "Off");
 }

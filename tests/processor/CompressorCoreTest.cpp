@@ -4,9 +4,14 @@
 #include "processor/CompressorCore.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <vector>
 
 using namespace quillmarsh::testing;
@@ -40,17 +45,30 @@ std::vector<double> gainReductionTrace (const juce::AudioBuffer<float>& input, c
     return trace;
 }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+// The largest absolute difference between two buffers of the same shape
+// (infinite when the shapes differ or a value is not finite).
+double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
+        return std::numeric_limits<double>::infinity();
+
+    double largest = 0.0;
 
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
-            return false;
+    {
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            const double difference = std::abs (static_cast<double> (a.getSample (ch, i)) - b.getSample (ch, i));
+            largest = std::isfinite (difference) ? std::max (largest, difference) : std::numeric_limits<double>::infinity();
+        }
+    }
 
-    return true;
+    return largest;
 }
+
+// Vector maths and the block pipeline may round differently from the plain
+// single-precision loop, but never by more than this (-100 dBFS).
+constexpr double outputTolerance = 1.0e-5;
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
@@ -456,7 +474,7 @@ TEST (CompressorCore, MetersHoldOnEmptyBlocksAndDecayOnSilence)
     EXPECT_FLOAT_EQ (core.outputPeak.load(), 0.92f * out);
 }
 
-TEST (CompressorCore, BlockPipelineMatchesThePlainSampleLoopBitForBit)
+TEST (CompressorCore, BlockPipelineStaysWithinRoundingOfThePlainSampleLoop)
 {
     // Settings change between blocks so that every smoother ramps while the
     // blocks are cut at odd lengths; the style passes through pure OPTO.
@@ -517,6 +535,8 @@ TEST (CompressorCore, BlockPipelineMatchesThePlainSampleLoopBitForBit)
         CompressorCore fast, plain;
         setUpCore (fast, c.start);
         setUpCore (plain, c.start);
+        ReferenceCompressor reference (plain);
+        double largest = 0.0;
 
         // Noise whose level swells and drops to silence.
         auto input = whiteNoise (c.channels, 24000, 1.0f, 21);
@@ -544,18 +564,168 @@ TEST (CompressorCore, BlockPipelineMatchesThePlainSampleLoopBitForBit)
             deltaB.clear();
 
             fast.process (a, &deltaA);
-            referenceProcess (plain, b, &deltaB);
+            reference.process (b, &deltaB);
 
-            ASSERT_TRUE (sameBits (a, b)) << "block " << block << " at " << start;
-            ASSERT_TRUE (sameBits (deltaA, deltaB)) << "block " << block;
-            ASSERT_EQ (fast.envelopeDb, plain.envelopeDb);
-            ASSERT_EQ (fast.gainReductionDb.load(), plain.gainReductionDb.load());
-            ASSERT_EQ (fast.inputPeak.load(), plain.inputPeak.load());
-            ASSERT_EQ (fast.outputPeak.load(), plain.outputPeak.load());
+            const double output = largestDifference (a, b), delta = largestDifference (deltaA, deltaB);
+            ASSERT_LE (output, outputTolerance) << "block " << block << " at " << start;
+            ASSERT_LE (delta, outputTolerance) << "block " << block;
+            largest = std::max ({ largest, output, delta });
+
+            // The envelope in dB and the meters round along with the signal.
+            ASSERT_NEAR (fast.envelopeDb, plain.envelopeDb, 1.0e-3) << "block " << block;
+            ASSERT_NEAR (fast.gainReductionDb.load(), plain.gainReductionDb.load(), 1.0e-3);
+            ASSERT_NEAR (fast.inputPeak.load(), plain.inputPeak.load(), outputTolerance);
+            ASSERT_NEAR (fast.outputPeak.load(), plain.outputPeak.load(), outputTolerance);
             start += length;
         }
 
-        EXPECT_EQ (std::memcmp (fast.toneLowpass.data(), plain.toneLowpass.data(), sizeof (fast.toneLowpass)), 0);
-        EXPECT_EQ (fast.dcBlocker[1].prevOutput, plain.dcBlocker[1].prevOutput);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            EXPECT_NEAR (fast.toneLowpass[k], plain.toneLowpass[k], outputTolerance);
+            EXPECT_NEAR (fast.dcBlocker[k].prevOutput, plain.dcBlocker[k].prevOutput, outputTolerance);
+        }
+
+        std::printf ("[ largest difference ] %-46s %.3g\n", c.name, largest);
     }
+}
+
+// 60 s of noise at -6 dBFS through every circuit style, with and without the
+// band split, the coloration and delta audition, against the plain loop.
+struct MinuteCase
+{
+    const char* name;
+    float style;
+    bool band;
+    bool color;
+    bool delta;
+};
+
+class PipelineOnAMinuteOfNoise : public ::testing::TestWithParam<MinuteCase>
+{
+};
+
+TEST_P (PipelineOnAMinuteOfNoise, StaysWithinRoundingOfThePlainSampleLoop)
+{
+    const auto& c = GetParam();
+    juce::ScopedNoDenormals noDenormals;
+
+    CoreSettings settings;
+    settings.thresholdDb = -30.0f;
+    settings.style = c.style;
+    settings.colorEnable = c.color;
+    settings.colorDelta = c.delta;
+    settings.mix = c.delta ? 0.6f : 1.0f;
+
+    if (c.band)
+    {
+        settings.bandLowHz = 200.0f;
+        settings.bandHighHz = 2000.0f;
+    }
+
+    CompressorCore fast, plain;
+    setUpCore (fast, settings);
+    setUpCore (plain, settings);
+    ReferenceCompressor reference (plain);
+
+    constexpr int blockSize = 512;
+    constexpr int seconds = 60;
+    juce::Random random (60);
+    juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize), deltaA (2, blockSize), deltaB (2, blockSize);
+    double largest = 0.0;
+
+    for (int block = 0; block < seconds * static_cast<int> (fs) / blockSize; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                a.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        b.makeCopyOf (a, true);
+        deltaA.clear();
+        deltaB.clear();
+        fast.process (a, &deltaA);
+        reference.process (b, &deltaB);
+
+        largest = std::max ({ largest, largestDifference (a, b), largestDifference (deltaA, deltaB) });
+        ASSERT_LE (largest, outputTolerance) << "block " << block;
+    }
+
+    std::printf ("[ largest difference ] %-46s %.3g\n", c.name, largest);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EveryStyleAndStage, PipelineOnAMinuteOfNoise,
+    ::testing::Values (MinuteCase { "FET_everything", 0.0f, true, true, false },
+                       MinuteCase { "FET_plain", 0.0f, false, false, false },
+                       MinuteCase { "FET_OPTO_color_delta", 0.5f, false, true, true },
+                       MinuteCase { "FET_OPTO_band", 0.5f, true, false, false },
+                       MinuteCase { "OPTO_everything_delta", 1.0f, true, true, true },
+                       MinuteCase { "OPTO_plain", 1.0f, false, false, false },
+                       MinuteCase { "OPTO_TUBE_everything", 1.5f, true, true, false },
+                       MinuteCase { "OPTO_TUBE_plain", 1.5f, false, false, false },
+                       MinuteCase { "OPTO_TUBE_delta_alone", 1.5f, false, false, true },
+                       MinuteCase { "TUBE_band_color", 2.0f, true, true, false },
+                       MinuteCase { "TUBE_delta_band", 2.0f, true, false, true },
+                       MinuteCase { "TUBE_plain", 2.0f, false, false, false }),
+    [] (const ::testing::TestParamInfo<MinuteCase>& param) { return std::string (param.param.name); });
+
+// Every instruction set the plug-in carries code for (as far as this
+// processor has it), including the scalar path of processors without SSE4,
+// against the plain loop: every stage on, then the plain compressor.
+TEST (CompressorCore, EveryInstructionSetStaysWithinRoundingOfThePlainSampleLoop)
+{
+    const auto available = hwy::SupportedTargets();
+
+    for (const auto target : { static_cast<int64_t> (HWY_AVX3), static_cast<int64_t> (HWY_AVX2),
+                               static_cast<int64_t> (HWY_SSE4), static_cast<int64_t> (HWY_SCALAR) })
+    {
+        if ((available & target) == 0)
+            continue;
+
+        hwy::SetSupportedTargetsForTest (target);
+        hwy::GetChosenTarget().Update (hwy::SupportedTargets());
+        SCOPED_TRACE (hwy::TargetName (target));
+        juce::ScopedNoDenormals noDenormals;
+
+        for (const bool everything : { true, false })
+        {
+            CoreSettings settings;
+            settings.thresholdDb = -30.0f;
+            settings.style = everything ? 1.5f : 0.0f;
+            settings.colorEnable = everything;
+
+            if (everything)
+            {
+                settings.bandLowHz = 200.0f;
+                settings.bandHighHz = 2000.0f;
+            }
+
+            CompressorCore fast, plain;
+            setUpCore (fast, settings);
+            setUpCore (plain, settings);
+            ReferenceCompressor reference (plain);
+
+            auto a = whiteNoise (2, 48000, 0.5f, 77);
+            auto b = a;
+            juce::AudioBuffer<float> deltaA (2, 300), deltaB (2, 300);
+
+            for (int start = 0; start < a.getNumSamples(); start += 300)
+            {
+                juce::AudioBuffer<float> blockA (a.getArrayOfWritePointers(), 2, start, 300);
+                juce::AudioBuffer<float> blockB (b.getArrayOfWritePointers(), 2, start, 300);
+                deltaA.clear();
+                deltaB.clear();
+                fast.process (blockA, &deltaA);
+                reference.process (blockB, &deltaB);
+                ASSERT_LE (largestDifference (deltaA, deltaB), outputTolerance);
+            }
+
+            const double largest = largestDifference (a, b);
+            EXPECT_LE (largest, outputTolerance) << (everything ? "every stage" : "plain");
+            std::printf ("[ largest difference ] %-10s %-36s %.3g\n", hwy::TargetName (target),
+                         everything ? "every stage on" : "coloration off, band inactive", largest);
+        }
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
+    hwy::GetChosenTarget().Update (hwy::SupportedTargets());
 }

@@ -7,16 +7,20 @@
 #include "TempHome.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/StateFileReader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace quillmarsh::testing;
 
@@ -469,5 +473,122 @@ TEST_F (PresetManagerTest, ADamagedUserDefaultNeitherHangsNorChangesTheNewProces
 
         expectCurrent (initialName, 0, false);
         EXPECT_FLOAT_EQ (value ("mix"), 100.0f);
+    }
+}
+
+// State files come from anywhere on disk: a preset folder can hold a FIFO, the
+// import chooser can pick a device or a huge file. Only regular files up to the
+// size limit are read; anything else fails promptly and changes nothing.
+
+namespace
+{
+void makeFifo (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0) << file.getFullPathName();
+}
+
+// A state file setting mix to 70 %, padded with white space to exactly the given size.
+std::string stateFileOfSize (size_t size)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters>\r\n"
+                             "  <PARAM id=\"mix\" value=\"70\"/>\r\n";
+    const std::string tail = "</Parameters>\r\n";
+    return head + std::string (size - head.size() - tail.size(), ' ') + tail;
+}
+} // namespace
+
+TEST_F (PresetManagerTest, AFifoNamedLikeTheUserDefaultLeavesTheNewProcessorOnItsDefaults)
+{
+    makeFifo (userDefault());
+    HangWatchdog watchdog;
+    processor.reset();
+
+    // Opening a FIFO for reading waits for a writer that never comes.
+    watchdog.run (std::chrono::seconds (10), "constructing a processor while default_config.xml is a FIFO",
+                  [&] { processor = std::make_unique<QuillmarshAudioProcessor>(); });
+
+    expectCurrent (initialName, 0, false);
+
+    for (const auto& expected : expectedParameters)
+        EXPECT_FLOAT_EQ (value (expected.id), expected.defaultValue) << expected.id;
+
+    set ("mix", 40.0f);
+    bool loaded = true;
+    watchdog.run (std::chrono::seconds (10), "loadUserDefaultIfPresent with a FIFO",
+                  [&] { loaded = presets().loadUserDefaultIfPresent(); });
+    EXPECT_FALSE (loaded);
+    EXPECT_FLOAT_EQ (value ("mix"), 40.0f);
+    expectCurrent (initialName, 0, false);
+}
+
+TEST_F (PresetManagerTest, AUserPresetThatIsAFifoFailsToLoadWithoutBlocking)
+{
+    set ("mix", 60.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Real"));
+    makeFifo (presetsFolder().getChildFile ("Pipe.qlmpreset"));
+    presets().scanUserPresets();
+    ASSERT_EQ (userPresetNames(), (std::vector<std::string> { "Pipe", "Real" }));
+
+    set ("mix", 40.0f);
+    setCurrent ("Before", 3, false);
+    HangWatchdog watchdog;
+    watchdog.run (std::chrono::seconds (10), "loading a user preset that is a FIFO", [&] { presets().loadUserPreset (0); });
+
+    EXPECT_FLOAT_EQ (value ("mix"), 40.0f);
+    expectCurrent ("Before", 3, false);
+
+    presets().loadUserPreset (1);
+    EXPECT_FLOAT_EQ (value ("mix"), 60.0f);
+    expectCurrent ("Real", 1, true);
+}
+
+TEST_F (PresetManagerTest, OnlyRegularFilesWithinTheSizeLimitAreRead)
+{
+    const auto folder = homeFolder().getChildFile ("import");
+    folder.createDirectory();
+    const auto limit = static_cast<size_t> (maxStateFileBytes);
+
+    writeBytes (folder.getChildFile ("at-limit.qlmpreset"), stateFileOfSize (limit));
+    writeBytes (folder.getChildFile ("over-limit.qlmpreset"), stateFileOfSize (limit + 1));
+
+    // Sparse: claims 3 GiB, costs no disk, and must not be read.
+    writeBytes (folder.getChildFile ("huge.qlmpreset"), stateFileOfSize (1000));
+    std::filesystem::resize_file (folder.getChildFile ("huge.qlmpreset").getFullPathName().toStdString(), 3ull << 30);
+
+    makeFifo (folder.getChildFile ("pipe.qlmpreset"));
+    std::filesystem::create_symlink ("pipe.qlmpreset", folder.getChildFile ("link-to-pipe.qlmpreset").getFullPathName().toStdString());
+    std::filesystem::create_symlink ("at-limit.qlmpreset", folder.getChildFile ("link-to-file.qlmpreset").getFullPathName().toStdString());
+
+    const struct
+    {
+        juce::File file;
+        bool loads;
+    } cases[] {
+        { folder.getChildFile ("at-limit.qlmpreset"), true },
+        { folder.getChildFile ("link-to-file.qlmpreset"), true },
+        { folder.getChildFile ("over-limit.qlmpreset"), false },
+        { folder.getChildFile ("huge.qlmpreset"), false },
+        { folder.getChildFile ("pipe.qlmpreset"), false },
+        { folder.getChildFile ("link-to-pipe.qlmpreset"), false },
+        { juce::File ("/dev/zero"), false }, // endless
+        { juce::File ("/dev/null"), false },
+    };
+
+    HangWatchdog watchdog;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        set ("mix", 40.0f);
+        setCurrent ("Before", 5, true);
+
+        bool loaded = ! c.loads;
+        watchdog.run (std::chrono::seconds (10), "loadStateFromFile " + c.file.getFullPathName().toStdString(),
+                      [&] { loaded = presets().loadStateFromFile (c.file); });
+
+        EXPECT_EQ (loaded, c.loads);
+        EXPECT_FLOAT_EQ (value ("mix"), c.loads ? 70.0f : 40.0f);
+        expectCurrent ("Before", 5, true);
     }
 }

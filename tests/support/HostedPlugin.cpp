@@ -1,5 +1,10 @@
 #include "HostedPlugin.h"
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wzero-as-null-pointer-constant")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -140,6 +145,70 @@ void HostedPlugin::runSilence (int numSamples)
     juce::AudioBuffer<float> silence (plugin->getTotalNumOutputChannels(), numSamples);
     silence.clear();
     process (silence);
+}
+
+namespace
+{
+class ComponentOfInstance : public juce::ExtensionsVisitor
+{
+public:
+    void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+    Steinberg::Vst::IComponent* component = nullptr;
+};
+
+struct ReleaseInterface
+{
+    void operator() (Steinberg::FUnknown* object) const { object->release(); }
+};
+
+juce::String fromString128 (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+} // namespace
+
+std::vector<HostedProgramList> HostedPlugin::programLists() const
+{
+    ComponentOfInstance visitor;
+    plugin->getExtensions (visitor);
+
+    if (visitor.component == nullptr)
+        throw std::runtime_error ("the hosted instance is no VST3 component");
+
+    std::vector<HostedProgramList> lists;
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+
+    if (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units))
+            != Steinberg::kResultOk
+        || units == nullptr)
+        return lists;
+
+    const std::unique_ptr<Steinberg::Vst::IUnitInfo, ReleaseInterface> unitsReference (units);
+
+    for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+
+        if (units->getProgramListInfo (i, info) != Steinberg::kResultOk)
+            throw std::runtime_error ("a program list without information");
+
+        HostedProgramList list { fromString128 (info.name), {} };
+
+        for (Steinberg::int32 k = 0; k < info.programCount; ++k)
+        {
+            Steinberg::Vst::String128 name {};
+
+            if (units->getProgramName (info.id, k, name) != Steinberg::kResultOk)
+                throw std::runtime_error ("a program without a name entry");
+
+            list.programNames.add (fromString128 (name));
+        }
+
+        lists.push_back (list);
+    }
+
+    return lists;
 }
 
 juce::MemoryBlock HostedPlugin::saveState()

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace quillmarsh::testing
 {
@@ -13,6 +14,13 @@ juce::File builtBundle();
 // The VST3 parameter ID under which a host stores a parameter's automation and
 // values: JUCE derives it from the parameter's ID text.
 juce::String vst3ParameterIdFor (const juce::String& parameterId);
+
+// A program list as a VST3 host reads it from the plug-in's unit information.
+struct HostedProgramList
+{
+    juce::String name;
+    juce::StringArray programNames;
+};
 
 // One instance of a VST3 plug-in, loaded through JUCE's VST3 hosting as a DAW
 // would, with helpers for what tests do with it. Message thread only.
@@ -49,6 +57,11 @@ public:
 
     // Runs numSamples of silence.
     void runSilence (int numSamples);
+
+    // The program lists that the plug-in publishes through the VST3 interfaces
+    // themselves (JUCE's hosting shows programs only behind a program-change
+    // parameter, which a plug-in with a single program has none of).
+    std::vector<HostedProgramList> programLists() const;
 
     juce::MemoryBlock saveState();
     void restoreState (const juce::MemoryBlock& state);

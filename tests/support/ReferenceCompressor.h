@@ -1,10 +1,12 @@
 #pragma once
 
 // A deliberately plain sample-by-sample rendering of the compressor's signal
-// path, written out in the most direct order and sharing no code with
-// CompressorCore::process. It works on a CompressorCore's public state, so a
-// core driven by it and a core driven by process() can be compared bit for
-// bit. It is also the naive baseline of the benchmark.
+// path in single precision, written out in the most direct order with the C
+// library's maths and JUCE's own LinkwitzRileyFilter, sharing no code with
+// CompressorCore::process. It works on a CompressorCore's public state (all
+// but the crossovers, which it keeps itself with the core's cut-offs), so a
+// core driven by it and a core driven by process() can be compared sample by
+// sample. It is also the naive baseline of the benchmark.
 
 #include "processor/CompressorCore.h"
 
@@ -28,7 +30,35 @@ inline Weights weightsOf (float s)
 }
 } // namespace reference
 
-inline void referenceProcess (CompressorCore& core, juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>* deltaBuffer)
+class ReferenceCompressor
+{
+public:
+    // Drives the given core from its present state on; the crossovers start
+    // cleared, as a freshly prepared core's do.
+    explicit ReferenceCompressor (CompressorCore& coreToDrive) : core (coreToDrive)
+    {
+        const juce::dsp::ProcessSpec spec { core.sampleRate, 512, 2 };
+        lowSplitter.prepare (spec);
+        highSplitter.prepare (spec);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>* deltaBuffer)
+    {
+        lowSplitter.setCutoffFrequency (core.lowSplitter.getCutoffFrequency());
+        highSplitter.setCutoffFrequency (core.highSplitter.getCutoffFrequency());
+        run (buffer, deltaBuffer);
+    }
+
+    juce::dsp::LinkwitzRileyFilter<float> lowSplitter;
+    juce::dsp::LinkwitzRileyFilter<float> highSplitter;
+
+private:
+    void run (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>* deltaBuffer);
+
+    CompressorCore& core;
+};
+
+inline void ReferenceCompressor::run (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>* deltaBuffer)
 {
     using namespace reference;
 
@@ -66,7 +96,7 @@ inline void referenceProcess (CompressorCore& core, juce::AudioBuffer<float>& bu
                 float rest;
 
                 if (core.bandLowHz.load() > 22.0f)
-                    core.lowSplitter.processSample (c, x, low[k], rest);
+                    lowSplitter.processSample (c, x, low[k], rest);
                 else
                 {
                     low[k] = 0.0f;
@@ -74,7 +104,7 @@ inline void referenceProcess (CompressorCore& core, juce::AudioBuffer<float>& bu
                 }
 
                 if (core.bandHighHz.load() < 19800.0f)
-                    core.highSplitter.processSample (c, rest, band[k], high[k]);
+                    highSplitter.processSample (c, rest, band[k], high[k]);
                 else
                 {
                     band[k] = rest;

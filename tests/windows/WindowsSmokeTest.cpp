@@ -1,7 +1,8 @@
 // Smoke test of the Windows build: loads the built Quillmarsh.vst3 bundle through
 // JUCE's VST3 hosting, as a Windows DAW would, and checks what a host sees
 // first: the plug-in's identity, its buses and 20 parameters, that it processes
-// audio and that its state survives a round trip into a second instance.
+// audio, that its state survives a round trip into a second instance and that
+// a new instance reads the user default configuration within its size limit.
 //
 //   WindowsSmokeTest.exe [bundle]      (default: $QUILLMARSH_VST3, else this build's bundle)
 //
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,12 @@ void checkIdentity (Checks& checks, HostedPlugin& plugin)
 
     checks.expect (instance.getMainBusNumInputChannels() == 2 && instance.getMainBusNumOutputChannels() == 2,
                    "stereo in and out");
+
+    const auto lists = plugin.programLists();
+    checks.expect (lists.size() == 1 && lists[0].programNames.size() == 1, "one program list with one program");
+
+    if (lists.size() == 1 && lists[0].programNames.size() == 1)
+        checks.expectEqual (lists[0].programNames[0], "Default", "program name");
 }
 
 void checkParameters (Checks& checks, HostedPlugin& plugin)
@@ -157,6 +165,42 @@ void checkStateRoundTrip (Checks& checks, HostedPlugin& plugin, const juce::File
     }
 }
 
+// The plug-in reads state files of at most 1 MiB, through the Windows file API
+// here. A new instance takes the user default within the limit and starts from
+// the defaults when the file is one byte larger.
+void checkUserDefault (Checks& checks, const juce::File& module)
+{
+    std::cout << "User default configuration\n";
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Kestrune")
+                          .getChildFile ("Quillmarsh")
+                          .getChildFile ("default_config.xml");
+    file.getParentDirectory().createDirectory();
+
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters>\r\n"
+                             "  <PARAM id=\"threshold\" value=\"-30\"/>\r\n";
+    const std::string tail = "</Parameters>\r\n";
+    constexpr size_t limit = 1024 * 1024;
+
+    const struct
+    {
+        size_t size;
+        const char* threshold;
+        const char* what;
+    } cases[] { { limit, "-30.0", "a default_config.xml of 1 MiB is loaded: threshold" },
+                { limit + 1, "-15.0", "one of 1 MiB + 1 byte is refused: threshold" } };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = head + std::string (c.size - head.size() - tail.size(), ' ') + tail;
+        checks.expect (file.replaceWithData (bytes.data(), bytes.size()), "wrote " + file.getFullPathName());
+        const auto plugin = HostedPlugin::load (module);
+        checks.expectEqual (plugin->getText ("threshold"), c.threshold, c.what);
+    }
+
+    file.deleteFile();
+}
+
 int run (const juce::File& bundle)
 {
     Checks checks;
@@ -171,6 +215,7 @@ int run (const juce::File& bundle)
         checkParameters (checks, *plugin);
         checkProcessing (checks, *plugin);
         checkStateRoundTrip (checks, *plugin, module);
+        checkUserDefault (checks, module);
     }
 
     std::cout << (checks.failedCount() == 0 ? "Windows smoke test passed: " : "Windows smoke test FAILED: ")

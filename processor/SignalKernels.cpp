@@ -1,0 +1,984 @@
+#include "processor/SignalKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+// SSSE3 alone (without SSE4) is rare enough that the scalar path serves it.
+#ifndef HWY_DISABLED_TARGETS
+ #define HWY_DISABLED_TARGETS (HWY_SSSE3)
+#endif
+
+// Highway compiles everything between HWY_BEFORE_NAMESPACE and
+// HWY_AFTER_NAMESPACE once per instruction set, by including this file again.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "processor/SignalKernels.cpp"
+#include <hwy/foreach_target.h> // must come before highway.h
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+HWY_BEFORE_NAMESPACE();
+
+namespace signal_kernels
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+using Tag = hn::ScalableTag<float>;
+using Vec = hn::Vec<Tag>;
+
+// Mask of the lanes from i on that still belong to the chunk.
+template <class D>
+HWY_INLINE auto lanesInChunk (D d, int i, int numSamples)
+{
+    return hn::FirstN (d, static_cast<size_t> (numSamples - i));
+}
+
+// The largest finite lane of v among the chunk's lanes, against peak.
+template <class D, class V>
+HWY_INLINE V finitePeak (D d, V peak, V v, int i, int numSamples)
+{
+    const auto keep = hn::And (hn::IsFinite (v), lanesInChunk (d, i, numSamples));
+    return hn::Max (peak, hn::IfThenElseZero (keep, v));
+}
+
+template <class D>
+HWY_INLINE float largestLane (D d, hn::Vec<D> v)
+{
+    return hn::GetLane (hn::MaxOfLanes (d, v));
+}
+
+bool anyNonZero (const ChunkArray& values, int numSamples)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    auto found = hn::Zero (d);
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        const auto v = hn::LoadU (d, values.data() + i);
+        found = hn::Or (found, hn::IfThenElseZero (hn::And (v != hn::Zero (d), lanesInChunk (d, i, numSamples)),
+                                                    hn::Set (d, 1.0f)));
+    }
+
+    return largestLane (d, found) != 0.0f;
+}
+
+//==============================================================================
+// Band split
+
+#if HWY_TARGET == HWY_SCALAR
+
+// One sample of one crossover channel, in the order of JUCE's filter.
+void crossoverSample (LinkwitzRileySplitter& f, size_t c, float x, float& low, float& high)
+{
+    const float yH = (x - (f.r2 + f.g) * f.s1[c] - f.s2[c]) * f.h;
+    const float yB = f.g * yH + f.s1[c];
+    f.s1[c] = f.g * yH + yB;
+    const float yL = f.g * yB + f.s2[c];
+    f.s2[c] = f.g * yB + yL;
+
+    const float yH2 = (yL - (f.r2 + f.g) * f.s3[c] - f.s4[c]) * f.h;
+    const float yB2 = f.g * yH2 + f.s3[c];
+    f.s3[c] = f.g * yH2 + yB2;
+    const float yL2 = f.g * yB2 + f.s4[c];
+    f.s4[c] = f.g * yB2 + yL2;
+
+    low = yL2;
+    high = yL - f.r2 * yB + yH - yL2;
+}
+
+void SplitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* highSplitter, int numChannels,
+                 const ChunkArray* input, ChunkArray* low, ChunkArray* band, ChunkArray* high, int numSamples,
+                 SplitScratch&)
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto k = static_cast<size_t> (c);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float below = 0.0f, rest = input[c][i], inside, above = 0.0f;
+
+            if (lowSplitter != nullptr)
+                crossoverSample (*lowSplitter, k, input[c][i], below, rest);
+
+            inside = rest;
+
+            if (highSplitter != nullptr)
+                crossoverSample (*highSplitter, k, rest, inside, above);
+
+            low[c][i] = below;
+            band[c][i] = inside;
+            high[c][i] = above;
+        }
+    }
+}
+
+#else
+
+// Four crossover channels side by side in one 128-bit vector.
+using Tag4 = hn::Full128<float>;
+using Vec4 = hn::Vec<Tag4>;
+
+struct Coefficients4
+{
+    Vec4 g, twoG, h, kh, r2;
+};
+
+struct State4
+{
+    Vec4 s1, s2, s3, s4;
+};
+
+Vec4 load4 (float a, float b, float c, float d)
+{
+    alignas (16) const float values[4] = { a, b, c, d };
+    return hn::Load (Tag4(), values);
+}
+
+Coefficients4 coefficientsFor (const LinkwitzRileySplitter& a, const LinkwitzRileySplitter& b)
+{
+    // yH = (x - (R2 + g) s1 - s2) h is taken as x h - (R2 + g) h s1 - h s2,
+    // and s1 = g yH + yB (with yB = g yH + s1) as s1 + 2 g yH, and likewise
+    // s2: the same sections, with fewer steps between one sample's state and
+    // the next.
+    const Tag4 d;
+    const auto ka = (a.r2 + a.g) * a.h, kb = (b.r2 + b.g) * b.h;
+    return { load4 (a.g, a.g, b.g, b.g), hn::Add (load4 (a.g, a.g, b.g, b.g), load4 (a.g, a.g, b.g, b.g)),
+             load4 (a.h, a.h, b.h, b.h), load4 (ka, ka, kb, kb), hn::Set (d, a.r2) };
+}
+
+State4 stateOf (const LinkwitzRileySplitter& a, const LinkwitzRileySplitter& b)
+{
+    return { load4 (a.s1[0], a.s1[1], b.s1[0], b.s1[1]), load4 (a.s2[0], a.s2[1], b.s2[0], b.s2[1]),
+             load4 (a.s3[0], a.s3[1], b.s3[0], b.s3[1]), load4 (a.s4[0], a.s4[1], b.s4[0], b.s4[1]) };
+}
+
+void storeState (const State4& s, LinkwitzRileySplitter& a, LinkwitzRileySplitter* b)
+{
+    alignas (16) float v[4][4];
+    hn::Store (s.s1, Tag4(), v[0]);
+    hn::Store (s.s2, Tag4(), v[1]);
+    hn::Store (s.s3, Tag4(), v[2]);
+    hn::Store (s.s4, Tag4(), v[3]);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        a.s1[c] = v[0][c];
+        a.s2[c] = v[1][c];
+        a.s3[c] = v[2][c];
+        a.s4[c] = v[3][c];
+
+        if (b != nullptr)
+        {
+            b->s1[c] = v[0][c + 2];
+            b->s2[c] = v[1][c + 2];
+            b->s3[c] = v[2][c + 2];
+            b->s4[c] = v[3][c + 2];
+        }
+    }
+}
+
+// One sample through both sections of four crossover channels: the low and
+// the high output.
+HWY_INLINE void crossoverStep (const Coefficients4& k, Vec4 x, State4& s, Vec4& low, Vec4& high)
+{
+    const auto yH = hn::NegMulAdd (k.h, s.s2, hn::NegMulAdd (k.kh, s.s1, hn::Mul (x, k.h)));
+    const auto yB = hn::MulAdd (k.g, yH, s.s1);
+    s.s1 = hn::MulAdd (k.twoG, yH, s.s1);
+    const auto yL = hn::MulAdd (k.g, yB, s.s2);
+    s.s2 = hn::MulAdd (k.twoG, yB, s.s2);
+
+    const auto yH2 = hn::NegMulAdd (k.h, s.s4, hn::NegMulAdd (k.kh, s.s3, hn::Mul (yL, k.h)));
+    const auto yB2 = hn::MulAdd (k.g, yH2, s.s3);
+    s.s3 = hn::MulAdd (k.twoG, yH2, s.s3);
+    const auto yL2 = hn::MulAdd (k.g, yB2, s.s4);
+    s.s4 = hn::MulAdd (k.twoG, yB2, s.s4);
+
+    low = yL2;
+    high = hn::Sub (hn::Add (hn::NegMulAdd (k.r2, yB, yL), yH), yL2);
+}
+
+HWY_INLINE void maskedCrossoverStep (const Coefficients4& k, Vec4 x, State4& s, Vec4& low, Vec4& high,
+                                     hn::Mask<Tag4> active)
+{
+    State4 next = s;
+    crossoverStep (k, x, next, low, high);
+    s.s1 = hn::IfThenElse (active, next.s1, s.s1);
+    s.s2 = hn::IfThenElse (active, next.s2, s.s2);
+    s.s3 = hn::IfThenElse (active, next.s3, s.s3);
+    s.s4 = hn::IfThenElse (active, next.s4, s.s4);
+}
+
+void SplitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* highSplitter, int numChannels,
+                 const ChunkArray* input, ChunkArray* low, ChunkArray* band, ChunkArray* high, int numSamples,
+                 SplitScratch& scratch)
+{
+    const Tag4 d;
+    const int n = numSamples;
+    const auto& second = numChannels > 1 ? input[1] : input[0];
+
+    // Samples of both channels interleaved, so that one load gives a lane pair.
+    for (int i = 0; i < n; ++i)
+    {
+        scratch.input[2 * i] = input[0][i];
+        scratch.input[2 * i + 1] = second[i];
+    }
+
+    std::fill (scratch.input + 2 * n, scratch.input + 2 * n + 4, 0.0f);
+
+    // A mono chunk runs the second channel too, on a copy of the first; its
+    // state is put back afterwards.
+    std::array<float, 8> monoKeep {};
+
+    if (numChannels < 2)
+    {
+        size_t j = 0;
+
+        for (auto* f : { lowSplitter, highSplitter })
+        {
+            if (f != nullptr)
+            {
+                monoKeep[j] = f->s1[1];
+                monoKeep[j + 1] = f->s2[1];
+                monoKeep[j + 2] = f->s3[1];
+                monoKeep[j + 3] = f->s4[1];
+            }
+
+            j += 4;
+        }
+    }
+
+    if (lowSplitter != nullptr && highSplitter != nullptr)
+    {
+        // Lanes: low crossover left and right, high crossover left and right.
+        // The high lanes run `lag` samples behind the low ones, on the rest
+        // the low lanes left there, so that one sample's chain through both
+        // crossovers never holds up the next sample's state update.
+        constexpr int lag = SplitScratch::lag;
+        const auto k = coefficientsFor (*lowSplitter, *highSplitter);
+        auto s = stateOf (*lowSplitter, *highSplitter);
+        const auto lane = hn::Iota (d, 0.0f);
+        const auto lowLanes = lane < hn::Set (d, 2.0f);
+        const auto highLanes = hn::Not (lowLanes);
+
+        const auto input = [&] (int t)
+        {
+            const auto fresh = hn::LoadU (d, scratch.input + 2 * std::min (t, n));
+            const auto rest = t >= lag ? hn::LoadU (d, scratch.highOut + 4 * (t - lag)) : hn::Zero (d);
+            return hn::ConcatLowerLower (d, rest, fresh);
+        };
+
+        const auto step = [&] (int t, const hn::Mask<Tag4>* active)
+        {
+            Vec4 lo, hi;
+
+            if (active != nullptr)
+                maskedCrossoverStep (k, input (t), s, lo, hi, *active);
+            else
+                crossoverStep (k, input (t), s, lo, hi);
+
+            hn::StoreU (lo, d, scratch.lowOut + 4 * t);
+            hn::StoreU (hi, d, scratch.highOut + 4 * t);
+        };
+
+        // The high lanes wait for their first input, the low lanes stop at the
+        // chunk's end, and in a chunk shorter than the lag there is a gap
+        // where neither runs. In between, all four lanes run unmasked in a
+        // loop of their own, which keeps the states in registers.
+        const int together = std::max (lag, n);
+
+        for (int t = 0; t < std::min (lag, n); ++t)
+            step (t, &lowLanes);
+
+        for (int t = lag; t < n; ++t)
+            step (t, nullptr);
+
+        for (int t = together; t < n + lag; ++t)
+            step (t, &highLanes);
+
+        storeState (s, *lowSplitter, highSplitter);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                low[c][i] = scratch.lowOut[4 * i + c];
+                band[c][i] = scratch.lowOut[4 * (i + lag) + 2 + c];
+                high[c][i] = scratch.highOut[4 * (i + lag) + 2 + c];
+            }
+        }
+    }
+    else
+    {
+        // One crossover: its two channels in the first two lanes (the other
+        // two follow along on the next sample and are thrown away).
+        auto& f = lowSplitter != nullptr ? *lowSplitter : *highSplitter;
+        const auto k = coefficientsFor (f, f);
+        auto s = stateOf (f, f);
+
+        for (int t = 0; t < n; ++t)
+        {
+            Vec4 lo, hi;
+            crossoverStep (k, hn::LoadU (d, scratch.input + 2 * t), s, lo, hi);
+            hn::StoreU (lo, d, scratch.lowOut + 4 * t);
+            hn::StoreU (hi, d, scratch.highOut + 4 * t);
+        }
+
+        storeState (s, f, nullptr);
+        const bool isLow = lowSplitter != nullptr;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float below = scratch.lowOut[4 * i + c], above = scratch.highOut[4 * i + c];
+                low[c][i] = isLow ? below : 0.0f;
+                band[c][i] = isLow ? above : below;
+                high[c][i] = isLow ? 0.0f : above;
+            }
+        }
+    }
+
+    if (numChannels < 2)
+    {
+        size_t j = 0;
+
+        for (auto* f : { lowSplitter, highSplitter })
+        {
+            if (f != nullptr)
+            {
+                f->s1[1] = monoKeep[j];
+                f->s2[1] = monoKeep[j + 1];
+                f->s3[1] = monoKeep[j + 2];
+                f->s4[1] = monoKeep[j + 3];
+            }
+
+            j += 4;
+        }
+    }
+}
+
+#endif
+
+//==============================================================================
+// Detector and static curve
+
+float DetectLevels (const ChunkArray* band, int numChannels, int numSamples, ChunkArray& levelDb)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto floor = hn::Set (d, 0.00001f);
+    auto peak = hn::Zero (d);
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        // The running maximum of the plain loop, which passes over NaN.
+        auto m = hn::Zero (d);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto a = hn::Abs (hn::LoadU (d, band[c].data() + i));
+            m = hn::IfThenElse (m < a, a, m);
+        }
+
+        peak = finitePeak (d, peak, m, i, numSamples);
+        const auto db = hn::Mul (hn::Set (d, 20.0f), hn::Log10 (d, hn::Max (m, floor)));
+        hn::StoreU (hn::IfThenElse (m > floor, db, hn::Set (d, -100.0f)), d, levelDb.data() + i);
+    }
+
+    return largestLane (d, peak);
+}
+
+void StaticCurve (const ChunkArray& levelDb, const StyleChunk& style, const CurveSettings& curve, int numSamples,
+                  ChunkArray& targetDb)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto threshold = hn::Set (d, curve.thresholdDb);
+    const auto knee = hn::Set (d, curve.kneeDb);
+    const auto ratio = hn::Set (d, curve.ratio);
+    const auto zero = hn::Zero (d), one = hn::Set (d, 1.0f), half = hn::Set (d, 0.5f);
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        const auto level = hn::LoadU (d, levelDb.data() + i);
+        const auto fet = hn::LoadU (d, style.fet.data() + i);
+        const auto opto = hn::LoadU (d, style.opto.data() + i);
+        const auto tube = hn::LoadU (d, style.tube.data() + i);
+
+        // OPTO softens the knee and TUBE most; TUBE also raises the ratio by
+        // 0.25 for every dB of overshoot.
+        const auto kneeWidth = hn::Mul (hn::MulAdd (tube, hn::Set (d, 1.5f),
+                                                    hn::MulAdd (opto, hn::Set (d, 1.15f),
+                                                                hn::Mul (fet, hn::Set (d, 0.75f)))),
+                                        knee);
+        const auto over = hn::Sub (level, threshold);
+        const auto slope = hn::Sub (hn::Div (one, hn::MulAdd (hn::Mul (hn::Max (over, zero), tube),
+                                                              hn::Set (d, 0.25f), ratio)),
+                                    one);
+        const auto full = hn::Mul (over, slope);
+
+        const auto halfWidth = hn::Mul (kneeWidth, half);
+        const auto intoKnee = hn::Add (over, halfWidth);
+        const auto inKnee = hn::Div (hn::Mul (hn::Mul (intoKnee, intoKnee), slope), hn::Add (kneeWidth, kneeWidth));
+        const auto soft = hn::IfThenElse (level <= hn::Sub (threshold, halfWidth), zero,
+                                          hn::IfThenElse (level >= hn::Add (threshold, halfWidth), full, inKnee));
+        const auto hard = hn::IfThenElseZero (level > threshold, full);
+
+        hn::StoreU (hn::IfThenElse (kneeWidth > hn::Set (d, 0.001f), soft, hard), d, targetDb.data() + i);
+    }
+}
+
+//==============================================================================
+// Ballistics
+
+float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const BallisticsSettings& b,
+                      bool withTube, int numSamples, float& envelopeDb, ChunkArray& envelopeOut, float deepest)
+{
+    // A release coefficient sits just below 1, so that one unit in its last
+    // place changes 1 - coefficient, the speed of the release, by parts in
+    // ten thousand: every coefficient is rounded exactly as the plain loop
+    // rounds it (no fused multiply-adds here), and so is the envelope's own
+    // update. Only the target curve may differ in its last bits.
+    //
+    // Everything that does not depend on the envelope itself is worked out
+    // for the whole chunk first: the attack coefficient, the OPTO release
+    // coefficient with and without the slow blend (times the share left by
+    // TUBE), and the envelope level below which the slow blend is off.
+    struct alignas (64) Prepared
+    {
+        ChunkArray attack, releaseFast, releaseSlow, tubeShare, optoEdge;
+        ChunkArray attackPull, fastPull, slowPull; // (1 - coefficient) x target
+    };
+
+    Prepared p;
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto one = hn::Set (d, 1.0f), zero = hn::Zero (d), ceiling = hn::Set (d, 0.99999f);
+    const auto attack = hn::Set (d, b.attackCoef), fastAttack = hn::Set (d, b.fastAttackCoef);
+    const auto release = hn::Set (d, b.releaseCoef);
+    const auto slowBlend = hn::Set (d, b.slowReleaseCoef * 0.6f + b.releaseCoef * 0.4f);
+    const auto shareFloor = hn::Set (d, 0.001f);
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        const auto fet = hn::LoadU (d, style.fet.data() + i);
+        const auto opto = hn::LoadU (d, style.opto.data() + i);
+        const auto tube = hn::LoadU (d, style.tube.data() + i);
+        const auto target = hn::LoadU (d, targetDb.data() + i);
+
+        // FET grabs faster than the set attack time.
+        hn::StoreU (hn::Add (hn::Mul (hn::Sub (one, fet), attack), hn::Mul (fet, fastAttack)), d, p.attack.data() + i);
+
+        // The optical cell lets go slowly only at the very end of a release.
+        const auto optoOn = opto > shareFloor;
+        const auto optoRest = hn::Mul (hn::Sub (one, opto), release);
+        auto fast = hn::IfThenElse (optoOn, hn::Add (optoRest, hn::Mul (release, opto)), release);
+        auto slow = hn::IfThenElse (optoOn, hn::Add (optoRest, hn::Mul (slowBlend, opto)), release);
+
+        // Deep reduction recovers more slowly under the TUBE share; its
+        // depth-dependent part follows in the recursion.
+        const auto tubeOn = tube > shareFloor;
+        const auto otherShare = hn::Sub (one, tube);
+        fast = hn::IfThenElse (tubeOn, hn::Mul (otherShare, fast), fast);
+        slow = hn::IfThenElse (tubeOn, hn::Mul (otherShare, slow), slow);
+
+        if (! withTube)
+        {
+            fast = hn::Min (hn::Max (fast, zero), ceiling);
+            slow = hn::Min (hn::Max (slow, zero), ceiling);
+        }
+
+        hn::StoreU (fast, d, p.releaseFast.data() + i);
+        hn::StoreU (slow, d, p.releaseSlow.data() + i);
+        hn::StoreU (hn::Mul (hn::Sub (one, hn::LoadU (d, p.attack.data() + i)), target), d, p.attackPull.data() + i);
+        hn::StoreU (hn::Mul (hn::Sub (one, fast), target), d, p.fastPull.data() + i);
+        hn::StoreU (hn::Mul (hn::Sub (one, slow), target), d, p.slowPull.data() + i);
+        hn::StoreU (hn::IfThenElseZero (tubeOn, tube), d, p.tubeShare.data() + i);
+
+        // e / (target - 0.001) > 0.5 holds when e < (target - 0.001) / 2, as
+        // target - 0.001 is negative.
+        hn::StoreU (hn::Mul (hn::Sub (target, shareFloor), hn::Set (d, 0.5f)), d, p.optoEdge.data() + i);
+    }
+
+    // The recursion itself, one sample at a time; both coefficients are
+    // worked out and one is picked, as the attack/release choice on real
+    // signals is unpredictable.
+    const hn::CappedTag<float, 1> d1;
+    const auto zero1 = hn::Zero (d1), one1 = hn::Set (d1, 1.0f), ceiling1 = hn::Set (d1, 0.99999f);
+    const auto release1 = hn::Set (d1, b.releaseCoef), depthStep = hn::Set (d1, 0.02f);
+    const auto toDepth = hn::Set (d1, -1.0f / 18.0f);
+    auto e = hn::Set (d1, envelopeDb);
+
+    if (withTube)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto target = hn::LoadU (d1, targetDb.data() + i);
+            const auto depth = hn::Min (hn::Max (hn::Mul (e, toDepth), zero1), one1);
+            const auto opto = hn::IfThenElse (e < hn::LoadU (d1, p.optoEdge.data() + i),
+                                              hn::LoadU (d1, p.releaseFast.data() + i),
+                                              hn::LoadU (d1, p.releaseSlow.data() + i));
+            const auto tube = hn::Mul (hn::Mul (hn::Add (one1, hn::Mul (depthStep, depth)), release1),
+                                       hn::LoadU (d1, p.tubeShare.data() + i));
+            const auto letGo = hn::Min (hn::Max (hn::Add (tube, opto), zero1), ceiling1);
+            const auto released = hn::Add (hn::Mul (hn::Sub (one1, letGo), target), hn::Mul (letGo, e));
+            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
+                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
+            e = hn::IfThenElse (e > target, attacked, released);
+            hn::StoreU (e, d1, envelopeOut.data() + i);
+        }
+    }
+    else
+    {
+        // No coefficient depends on the envelope but through the choice
+        // among three, so all three updates are worked out (their
+        // (1 - coefficient) x target parts ahead of time) and one is picked:
+        // the chain from one sample to the next is a multiply, an add and
+        // two picks.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto target = hn::LoadU (d1, targetDb.data() + i);
+            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
+                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
+            const auto fast = hn::Add (hn::LoadU (d1, p.fastPull.data() + i),
+                                       hn::Mul (hn::LoadU (d1, p.releaseFast.data() + i), e));
+            const auto slow = hn::Add (hn::LoadU (d1, p.slowPull.data() + i),
+                                       hn::Mul (hn::LoadU (d1, p.releaseSlow.data() + i), e));
+            const auto released = hn::IfThenElse (e < hn::LoadU (d1, p.optoEdge.data() + i), fast, slow);
+            e = hn::IfThenElse (e > target, attacked, released);
+            hn::StoreU (e, d1, envelopeOut.data() + i);
+        }
+    }
+
+    envelopeDb = hn::GetLane (e);
+
+    auto peak = hn::Set (d, deepest);
+
+    for (int i = 0; i < numSamples; i += lanes)
+        peak = finitePeak (d, peak, hn::Neg (hn::LoadU (d, envelopeOut.data() + i)), i, numSamples);
+
+    return largestLane (d, peak);
+}
+
+void DecibelsToGains (ChunkArray& values, int numSamples)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    // 10^(0.05 x) = e^(0.05 ln 10 x)
+    const auto scale = hn::Set (d, 0.115129254649702284f);
+
+    for (int i = 0; i < numSamples; i += lanes)
+        hn::StoreU (hn::Exp (d, hn::Mul (hn::LoadU (d, values.data() + i), scale)), d, values.data() + i);
+}
+
+//==============================================================================
+// Coloration
+
+void ColorationSettingsFor (const ChunkArray& drive, const ChunkArray& warmth, const ChunkArray& impact,
+                            int numSamples, ColorationChunk& out)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto one = hn::Set (d, 1.0f), zero = hn::Zero (d), audible = hn::Set (d, 0.0005f);
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        const auto dr = hn::LoadU (d, drive.data() + i);
+        const auto wa = hn::LoadU (d, warmth.data() + i);
+        const auto im = hn::LoadU (d, impact.data() + i);
+        const auto driven = hn::And (dr > audible, im > audible);
+
+        const auto driveGain = hn::MulAdd (hn::MulAdd (im, hn::Set (d, 0.65f), hn::Set (d, 0.35f)),
+                                           hn::Mul (dr, hn::Set (d, 6.0f)), one);
+        // 1 / driveGain^p = e^(-p ln driveGain); driveGain is at least 1.
+        const auto logGain = hn::Log (d, driveGain);
+        const auto norm = [&] (float power) { return hn::Exp (d, hn::Mul (logGain, hn::Set (d, -power))); };
+
+        hn::StoreU (hn::IfThenElse (driven, driveGain, one), d, out.driveGain.data() + i);
+        hn::StoreU (hn::IfThenElse (driven, norm (0.72f), one), d, out.normFet.data() + i);
+        hn::StoreU (hn::IfThenElse (driven, norm (0.70f), one), d, out.normOpto.data() + i);
+        hn::StoreU (hn::IfThenElse (driven, norm (0.75f), one), d, out.normTube.data() + i);
+        hn::StoreU (hn::IfThenElseZero (driven, hn::Mul (hn::Min (hn::Max (hn::Mul (dr, hn::Set (d, 1.35f)), zero), one),
+                                                         im)),
+                    d, out.amount.data() + i);
+        hn::StoreU (hn::IfThenElseZero (driven, hn::Mul (wa, hn::Set (d, 0.22f))), d, out.fetWarm.data() + i);
+        hn::StoreU (hn::IfThenElseZero (driven, hn::Mul (wa, hn::Set (d, 0.18f))), d, out.optoWarm.data() + i);
+        hn::StoreU (hn::IfThenElseZero (driven, hn::MulAdd (wa, hn::Set (d, 0.2f), hn::Set (d, 0.12f))), d,
+                    out.tubeWarm.data() + i);
+        hn::StoreU (hn::IfThenElseZero (driven, one), d, out.active.data() + i);
+    }
+}
+
+void CompressAndShape (const ChunkArray& band, const ChunkArray& gains, const ChunkArray& makeup,
+                       const ColorationChunk& color, const StyleChunk& style, bool shape, int numSamples,
+                       ChunkArray& comp, ChunkArray& shaped)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+
+    for (int i = 0; i < numSamples; i += lanes)
+        hn::StoreU (hn::Mul (hn::Mul (hn::LoadU (d, band.data() + i), hn::LoadU (d, gains.data() + i)),
+                             hn::LoadU (d, makeup.data() + i)),
+                    d, comp.data() + i);
+
+    if (! shape)
+        return;
+
+    const bool withFet = anyNonZero (style.fet, numSamples);
+    const bool withOpto = anyNonZero (style.opto, numSamples);
+    const bool withTube = anyNonZero (style.tube, numSamples);
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        const auto x = hn::Mul (hn::LoadU (d, comp.data() + i), hn::LoadU (d, color.driveGain.data() + i));
+        auto y = hn::Zero (d);
+
+        if (withFet)
+        {
+            // FET: symmetric soft clip; warmth adds a second-order push.
+            const auto push = hn::Mul (hn::Mul (hn::Mul (hn::Abs (x), x), hn::Set (d, 0.4f)),
+                                       hn::LoadU (d, color.fetWarm.data() + i));
+            const auto f = hn::Mul (hn::Mul (hn::Tanh (d, hn::Mul (hn::Set (d, 1.25f), hn::Add (push, x))),
+                                             hn::Set (d, 0.95f)),
+                                    hn::LoadU (d, color.normFet.data() + i));
+            y = hn::Mul (f, hn::LoadU (d, style.fet.data() + i));
+        }
+
+        if (withOpto)
+        {
+            // OPTO: gentle arc tangent on a hard-limited input.
+            const auto a = hn::Min (hn::Max (x, hn::Set (d, -3.0f)), hn::Set (d, 3.0f));
+            const auto cube = hn::Mul (hn::Mul (hn::Mul (a, a), a), hn::Set (d, 0.05f));
+            const auto square = hn::Mul (hn::Mul (hn::Abs (a), a), hn::LoadU (d, color.optoWarm.data() + i));
+            const auto o = hn::Mul (hn::Mul (hn::Atan (d, hn::Mul (hn::Set (d, 1.25f), hn::Sub (hn::Sub (a, square), cube))),
+                                             hn::Set (d, 0.9f)),
+                                    hn::LoadU (d, color.normOpto.data() + i));
+            y = hn::MulAdd (o, hn::LoadU (d, style.opto.data() + i), y);
+        }
+
+        if (withTube)
+        {
+            // TUBE: the square term makes it asymmetric (even harmonics).
+            const auto b = hn::Min (hn::Max (x, hn::Set (d, -3.5f)), hn::Set (d, 3.5f));
+            const auto b2 = hn::Mul (b, b);
+            const auto inner = hn::Sub (hn::Sub (b, hn::Mul (b2, hn::LoadU (d, color.tubeWarm.data() + i))),
+                                        hn::Mul (hn::Mul (b2, b), hn::Set (d, 0.06f)));
+            const auto t = hn::Mul (hn::Mul (hn::Tanh (d, hn::Mul (hn::Set (d, 1.05f), inner)), hn::Set (d, 1.05f)),
+                                    hn::LoadU (d, color.normTube.data() + i));
+            y = hn::MulAdd (t, hn::LoadU (d, style.tube.data() + i), y);
+        }
+
+        hn::StoreU (y, d, shaped.data() + i);
+    }
+}
+
+// The tone tilt and DC blocker when the stage runs on every sample of the
+// chunk: the two first-order recursions as short loops (one chain per
+// channel, the channels overlapping), the rest as vector passes; the same
+// operations in the same order as the per-sample path below.
+void finishEveryColoredSample (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
+                               const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states,
+                               int numSamples, ChunkArray* colored)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const hn::CappedTag<float, 1> d1;
+    const auto a1 = hn::Set (d1, 1.0f - toneCoef), pole1 = hn::Set (d1, toneCoef), keep1 = hn::Set (d1, 0.9995f);
+    alignas (64) ChunkArray lowpass[2], tilted[2];
+
+    // Low-pass of the tilt: lp = (1 - coef) y + coef lp.
+    {
+        auto lp0 = hn::Set (d1, states[0].lowpass), lp1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].lowpass);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lp0 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[0].data() + i)), hn::Mul (pole1, lp0));
+            hn::StoreU (lp0, d1, lowpass[0].data() + i);
+
+            if (numChannels > 1)
+            {
+                lp1 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[1].data() + i)), hn::Mul (pole1, lp1));
+                hn::StoreU (lp1, d1, lowpass[1].data() + i);
+            }
+        }
+
+        states[0].lowpass = hn::GetLane (lp0);
+
+        if (numChannels > 1)
+            states[1].lowpass = hn::GetLane (lp1);
+    }
+
+    // The tilt itself.
+    const auto one = hn::Set (d, 1.0f), bright = hn::Set (d, 0.001f), dark = hn::Set (d, -0.001f);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int i = 0; i < numSamples; i += lanes)
+        {
+            const auto y = hn::LoadU (d, shaped[c].data() + i);
+            const auto lp = hn::LoadU (d, lowpass[c].data() + i);
+            const auto hp = hn::Sub (y, lp);
+            const auto tn = hn::LoadU (d, tone.data() + i);
+            const auto up = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 0.5f)), hn::Mul (hp, hn::Set (d, 1.6f))), tn),
+                                     hn::Mul (hn::Sub (one, tn), y));
+            const auto down = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 1.45f)), hn::Mul (hp, hn::Set (d, 0.55f))),
+                                                hn::Neg (tn)),
+                                       hn::Mul (hn::Add (one, tn), y));
+            hn::StoreU (hn::IfThenElse (tn > bright, up, hn::IfThenElse (tn < dark, down, y)), d, tilted[c].data() + i);
+        }
+    }
+
+    // DC blocker: z = y - previous y + previous z x 0.9995.
+    {
+        auto in0 = hn::Set (d1, states[0].prevInput), out0 = hn::Set (d1, states[0].prevOutput);
+        auto in1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevInput);
+        auto out1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevOutput);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y0 = hn::LoadU (d1, tilted[0].data() + i);
+            out0 = hn::Add (hn::Sub (y0, in0), hn::Mul (out0, keep1));
+            in0 = y0;
+            hn::StoreU (out0, d1, tilted[0].data() + i);
+
+            if (numChannels > 1)
+            {
+                const auto y1 = hn::LoadU (d1, tilted[1].data() + i);
+                out1 = hn::Add (hn::Sub (y1, in1), hn::Mul (out1, keep1));
+                in1 = y1;
+                hn::StoreU (out1, d1, tilted[1].data() + i);
+            }
+        }
+
+        states[0].prevInput = hn::GetLane (in0);
+        states[0].prevOutput = hn::GetLane (out0);
+
+        if (numChannels > 1)
+        {
+            states[1].prevInput = hn::GetLane (in1);
+            states[1].prevOutput = hn::GetLane (out1);
+        }
+    }
+
+    // Blend back towards the compressed signal.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int i = 0; i < numSamples; i += lanes)
+        {
+            const auto x = hn::LoadU (d, comp[c].data() + i);
+            const auto z = hn::LoadU (d, tilted[c].data() + i);
+            hn::StoreU (hn::Add (x, hn::Mul (hn::Sub (z, x), hn::LoadU (d, color.amount.data() + i))), d,
+                        colored[c].data() + i);
+        }
+    }
+}
+
+void FinishColoration (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
+                       const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states, int numSamples,
+                       ChunkArray* colored)
+{
+    bool everySample = true;
+
+    for (int i = 0; i < numSamples && everySample; ++i)
+        everySample = color.active[i] != 0.0f;
+
+    if (everySample)
+    {
+        finishEveryColoredSample (shaped, comp, color, tone, toneCoef, numChannels, states, numSamples, colored);
+        return;
+    }
+
+    // Plain per-sample recursions in the plain loop's order of operations
+    // (this file is compiled without contraction into fused multiply-adds),
+    // both channels in one pass so that their chains overlap; the branches
+    // follow settings that change slowly.
+    const float a = 1.0f - toneCoef;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (color.active[i] == 0.0f)
+        {
+            for (int c = 0; c < numChannels; ++c)
+                colored[c][i] = comp[c][i];
+
+            continue;
+        }
+
+        const float tn = tone[i];
+        const float amount = color.amount[i];
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& s = states[c];
+            float y = shaped[c][i];
+
+            // Tilt around an 800 Hz one-pole split; the low-pass always runs.
+            const float lp = a * y + toneCoef * s.lowpass;
+            s.lowpass = lp;
+            const float hp = y - lp;
+
+            if (tn > 0.001f)
+                y = (lp * 0.5f + hp * 1.6f) * tn + (1.0f - tn) * y;
+            else if (tn < -0.001f)
+                y = (lp * 1.45f + hp * 0.55f) * (-tn) + (1.0f + tn) * y;
+
+            const float z = y - s.prevInput + s.prevOutput * 0.9995f;
+            s.prevInput = y;
+            s.prevOutput = z;
+
+            colored[c][i] = comp[c][i] + (z - comp[c][i]) * amount;
+        }
+    }
+}
+
+//==============================================================================
+// Output
+
+float RenderOutput (const ChunkArray& dry, const ChunkArray& band, const ChunkArray& low, const ChunkArray& high,
+                    const ChunkArray& comp, const ChunkArray& colored, const OutputChunk& settings, int numSamples,
+                    ChunkArray& out, ChunkArray* deltaOut, float peak)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto one = hn::Set (d, 1.0f), fadeFloor = hn::Set (d, 0.0001f), mixFloor = hn::Set (d, 0.01f);
+    auto peaks = hn::Set (d, peak);
+
+    for (int i = 0; i < numSamples; i += lanes)
+    {
+        const auto inBand = hn::LoadU (d, band.data() + i);
+        const auto compressed = hn::LoadU (d, comp.data() + i);
+        const auto col = hn::LoadU (d, colored.data() + i);
+        const auto mix = hn::LoadU (d, settings.mix->data() + i);
+        const auto deltaMix = hn::LoadU (d, settings.delta->data() + i);
+        const auto bypass = hn::LoadU (d, settings.bypass->data() + i);
+        const auto input = hn::LoadU (d, dry.data() + i);
+
+        // The mix blends the band before compression with the coloured
+        // compressed band; the outer bands pass at unity.
+        auto wet = hn::MulAdd (hn::Sub (col, inBand), mix, inBand);
+
+        if (settings.addOuterBands)
+            wet = hn::Add (hn::Add (wet, hn::LoadU (d, low.data() + i)), hn::LoadU (d, high.data() + i));
+
+        const auto difference = hn::Sub (col, compressed);
+        const auto auditioned = hn::IfThenElse (mix > mixFloor, hn::Mul (difference, mix), difference);
+        const auto bypassing = bypass > fadeFloor;
+        const auto keep = hn::Sub (one, bypass);
+
+        if (deltaOut != nullptr)
+            hn::StoreU (hn::IfThenElse (bypassing, hn::Mul (keep, difference), difference), d, deltaOut->data() + i);
+
+        auto result = hn::IfThenElse (deltaMix > fadeFloor,
+                                      hn::MulAdd (auditioned, deltaMix, hn::Mul (hn::Sub (one, deltaMix), wet)), wet);
+        result = hn::IfThenElse (bypassing, hn::MulAdd (keep, result, hn::Mul (input, bypass)), result);
+
+        hn::StoreU (result, d, out.data() + i);
+        peaks = finitePeak (d, peaks, hn::Abs (result), i, numSamples);
+    }
+
+    return largestLane (d, peaks);
+}
+} // namespace HWY_NAMESPACE
+} // namespace signal_kernels
+
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace signal_kernels
+{
+HWY_EXPORT (SplitBands);
+HWY_EXPORT (DetectLevels);
+HWY_EXPORT (StaticCurve);
+HWY_EXPORT (FollowEnvelope);
+HWY_EXPORT (DecibelsToGains);
+HWY_EXPORT (ColorationSettingsFor);
+HWY_EXPORT (CompressAndShape);
+HWY_EXPORT (FinishColoration);
+HWY_EXPORT (RenderOutput);
+
+void selectInstructionSet()
+{
+    auto& chosen = hwy::GetChosenTarget();
+
+    if (! chosen.IsInitialized())
+        chosen.Update (hwy::SupportedTargets());
+}
+
+const char* instructionSetName()
+{
+    selectInstructionSet();
+
+    // The best of the processor's instruction sets that this file was
+    // compiled for.
+    const auto compiled = static_cast<int64_t> (HWY_TARGETS);
+    const auto usable = hwy::SupportedTargets() & compiled;
+    return hwy::TargetName (usable & -usable);
+}
+
+void splitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* highSplitter, int numChannels,
+                 const ChunkArray* input, ChunkArray* low, ChunkArray* band, ChunkArray* high, int numSamples,
+                 SplitScratch& scratch) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (SplitBands) (lowSplitter, highSplitter, numChannels, input, low, band, high, numSamples,
+                                       scratch);
+}
+
+float detectLevels (const ChunkArray* band, int numChannels, int numSamples, ChunkArray& levelDb) noexcept
+{
+    return HWY_DYNAMIC_DISPATCH (DetectLevels) (band, numChannels, numSamples, levelDb);
+}
+
+void staticCurve (const ChunkArray& levelDb, const StyleChunk& style, const CurveSettings& curve, int numSamples,
+                  ChunkArray& targetDb) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (StaticCurve) (levelDb, style, curve, numSamples, targetDb);
+}
+
+float followEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const BallisticsSettings& ballistics,
+                      bool withTube, int numSamples, float& envelopeDb, ChunkArray& envelopeOut,
+                      float deepest) noexcept
+{
+    return HWY_DYNAMIC_DISPATCH (FollowEnvelope) (targetDb, style, ballistics, withTube, numSamples, envelopeDb,
+                                                  envelopeOut, deepest);
+}
+
+void decibelsToGains (ChunkArray& values, int numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (DecibelsToGains) (values, numSamples);
+}
+
+void colorationSettings (const ChunkArray& drive, const ChunkArray& warmth, const ChunkArray& impact,
+                         int numSamples, ColorationChunk& out) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (ColorationSettingsFor) (drive, warmth, impact, numSamples, out);
+}
+
+void compressAndShape (const ChunkArray& band, const ChunkArray& gains, const ChunkArray& makeup,
+                       const ColorationChunk& color, const StyleChunk& style, bool shape, int numSamples,
+                       ChunkArray& comp, ChunkArray& shaped) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (CompressAndShape) (band, gains, makeup, color, style, shape, numSamples, comp, shaped);
+}
+
+void finishColoration (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
+                       const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states,
+                       int numSamples, ChunkArray* colored) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (FinishColoration) (shaped, comp, color, tone, toneCoef, numChannels, states, numSamples,
+                                             colored);
+}
+
+float renderOutput (const ChunkArray& dry, const ChunkArray& band, const ChunkArray& low, const ChunkArray& high,
+                    const ChunkArray& comp, const ChunkArray& colored, const OutputChunk& settings, int numSamples,
+                    ChunkArray& out, ChunkArray* deltaOut, float peak) noexcept
+{
+    return HWY_DYNAMIC_DISPATCH (RenderOutput) (dry, band, low, high, comp, colored, settings, numSamples, out,
+                                                deltaOut, peak);
+}
+} // namespace signal_kernels
+
+#endif

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds Google Highway (the vector-maths library of the signal path) for
+# 64-bit Windows as a static library into a build-local prefix, from Debian's
+# own source package.
+#
+#   scripts/windows/build-highway.sh WORK_DIR
+#
+# Debian ships Highway for the build machine only. The sources come through a
+# private apt configuration under WORK_DIR, so the machine's own apt sources
+# stay as they are. The result is WORK_DIR/prefix (include/, lib/, and the
+# CMake package files); a second run with the same sources reuses it.
+set -euo pipefail
+
+if [ "$#" -ne 1 ]; then
+    echo "usage: $0 WORK_DIR" >&2
+    exit 2
+fi
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+mkdir -p "$1"
+work="$(cd "$1" && pwd)"
+prefix="$work/prefix"
+toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+jobs="$(nproc)"
+
+# Debian's source packages of the release this machine runs, the release and
+# its updates (see build-image-codecs.sh for why not the security archive).
+apt_dir="$work/apt"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" \
+         "$apt_dir/preferences.d"
+codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+cat > "$apt_dir/sources.list" <<SOURCES
+deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename-updates main
+SOURCES
+
+apt_options=(
+    -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
+    -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
+    -o "Dir::Etc::preferencesparts=$apt_dir/preferences.d"
+    -o "Dir::State::lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+    -o "APT::Sandbox::User=root"
+)
+
+echo "-- fetching the Debian sources of highway"
+apt-get "${apt_options[@]}" update -q
+sources="$work/sources"
+mkdir -p "$sources"
+(cd "$sources" && apt-get "${apt_options[@]}" source -q --download-only highway)
+
+dsc="$(ls "$sources"/highway_*.dsc | sort -V | tail -n 1)"
+source_dir="$sources/$(basename "$dsc" .dsc)"
+if [ ! -d "$source_dir" ]; then
+    dpkg-source --no-check -x "$dsc" "$source_dir" >&2
+fi
+
+stamp="$prefix/.built-from"
+wanted="$(basename "$source_dir")"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
+    echo "-- highway already built in $prefix ($wanted)"
+    exit 0
+fi
+
+rm -rf "$prefix" "$work/build"
+echo "-- building $wanted (static)"
+# Only the library: its run-time CPU detection and target choice. The vector
+# code itself is in headers that the plug-in compiles.
+# -muse-unaligned-vector-move: see cmake/QuillmarshWindows.cmake.
+cmake -S "$source_dir" -B "$work/build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+    -DCMAKE_CXX_FLAGS="-Wa,-muse-unaligned-vector-move" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+    -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_TESTS=OFF \
+    -DHWY_ENABLE_INSTALL=ON -DHWY_WARNINGS_ARE_ERRORS=OFF >/dev/null
+cmake --build "$work/build" --parallel "$jobs"
+cmake --install "$work/build" >/dev/null
+
+# The vector maths functions (header only) are part of Highway's contrib
+# folder, whose libraries (sorting, image helpers) the plug-in does not need.
+mkdir -p "$prefix/include/hwy/contrib/math"
+cp "$source_dir/hwy/contrib/math/math-inl.h" "$prefix/include/hwy/contrib/math/"
+
+echo "$wanted" > "$stamp"
+echo "-- highway installed in $prefix"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "X11Input.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace quillmarsh::testing
+{
+// Runs the message loop (call on the message thread) until the condition holds
+// or the time is up; says whether it held.
+bool runMessageLoopUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// Runs the message loop for a while, so timers fire and windows paint.
+void runMessageLoopFor (std::chrono::milliseconds duration);
+
+// A hosted plug-in's editor in a top-level window on the X display, opened the
+// way a DAW opens it: the host's editor for the plug-in's view
+// (createEditorIfNeeded), owned by a DocumentWindow that goes on the desktop and
+// shows. The plug-in puts a window of its own inside the host's window; clicks
+// go to that one. Destroying this closes the window and so destroys the editor.
+// Message thread only; needs an X display.
+class HostedEditorWindow
+{
+public:
+    // Throws std::runtime_error when the plug-in makes no editor.
+    explicit HostedEditorWindow (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft = { 120, 90 });
+    ~HostedEditorWindow();
+
+    HostedEditorWindow (const HostedEditorWindow&) = delete;
+    HostedEditorWindow& operator= (const HostedEditorWindow&) = delete;
+
+    // The host's component for the plug-in's view.
+    juce::AudioProcessorEditor& editor() { return *hostedEditor; }
+    juce::DocumentWindow& window() { return *documentWindow; }
+
+    // Runs the message loop until the plug-in's own window shows inside the
+    // host's window and returns its X window ID, or 0 when it does not in time.
+    unsigned long waitForPluginView (std::chrono::milliseconds timeout = std::chrono::seconds (5));
+
+    // The plug-in's own window on the screen, as the X server has it.
+    std::optional<ScreenRect> pluginViewRect();
+
+    // What the screen shows of the plug-in's own window (an empty image when it
+    // does not show).
+    juce::Image screenshotOfPluginView();
+
+    // Where a point of the host's editor component lies on the screen.
+    juce::Point<int> screenPositionOf (juce::Point<int> editorPoint);
+
+    // Clicks the left button at a point of the editor as a user does: the pointer
+    // moves there, then the button goes down and up, each as an X event through
+    // the X server, with the message loop running in between. Throws
+    // std::runtime_error when the plug-in's window is not the one under that point
+    // (another window covering it would get the click).
+    void clickAt (juce::Point<int> editorPoint);
+
+    X11Input& x11() { return input; }
+
+private:
+    unsigned long hostEmbeddingWindow();
+    ScreenRect screenRectOf (juce::ComponentPeer* peer);
+
+    X11Input input;
+    juce::AudioProcessorEditor* hostedEditor = nullptr;
+    std::unique_ptr<juce::DocumentWindow> documentWindow;
+};
+} // namespace quillmarsh::testing

@@ -1,0 +1,183 @@
+#include "X11Input.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+
+namespace quillmarsh::testing
+{
+struct X11Input::Connection
+{
+    Display* display = nullptr;
+};
+
+namespace
+{
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+} // namespace
+
+void keepGoingOnXErrors()
+{
+    XSetErrorHandler (ignoreXError);
+}
+
+X11Input::X11Input() : connection (std::make_unique<Connection>())
+{
+    keepGoingOnXErrors();
+    connection->display = XOpenDisplay (nullptr);
+
+    if (connection->display == nullptr)
+        throw std::runtime_error ("no X display (is DISPLAY set?)");
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (! XTestQueryExtension (connection->display, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay (connection->display);
+        throw std::runtime_error ("the X server has no XTEST extension");
+    }
+}
+
+X11Input::~X11Input()
+{
+    XCloseDisplay (connection->display);
+}
+
+void X11Input::moveTo (int screenX, int screenY)
+{
+    XTestFakeMotionEvent (connection->display, -1, screenX, screenY, CurrentTime);
+    XSync (connection->display, False);
+}
+
+void X11Input::pressButton (unsigned int button)
+{
+    XTestFakeButtonEvent (connection->display, button, True, CurrentTime);
+    XSync (connection->display, False);
+}
+
+void X11Input::releaseButton (unsigned int button)
+{
+    XTestFakeButtonEvent (connection->display, button, False, CurrentTime);
+    XSync (connection->display, False);
+}
+
+std::optional<ScreenRect> X11Input::screenRectOf (unsigned long window)
+{
+    auto* display = connection->display;
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return std::nullopt;
+
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+
+    return ScreenRect { x, y, attributes.width, attributes.height };
+}
+
+std::vector<unsigned long> X11Input::viewableChildrenOf (unsigned long window)
+{
+    auto* display = connection->display;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<unsigned long> viewable;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return viewable;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            viewable.push_back (children[i]);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return viewable;
+}
+
+unsigned long X11Input::windowAt (int screenX, int screenY)
+{
+    auto* display = connection->display;
+    // XTranslateCoordinates names the child under a point: descend until there is none.
+    Window current = DefaultRootWindow (display);
+    Window found = 0;
+    int x = screenX, y = screenY;
+
+    for (;;)
+    {
+        Window child = 0;
+        int childX = 0, childY = 0;
+
+        if (! XTranslateCoordinates (display, current, current, x, y, &childX, &childY, &child) || child == 0)
+            return found;
+
+        int inChildX = 0, inChildY = 0;
+        Window ignoredChild = 0;
+        XTranslateCoordinates (display, current, child, x, y, &inChildX, &inChildY, &ignoredChild);
+        current = child;
+        found = child;
+        x = inChildX;
+        y = inChildY;
+    }
+}
+
+namespace
+{
+// One colour channel of a pixel, by its mask in the image's visual, as 0..255.
+std::uint32_t channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+
+    int shift = 0;
+
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+
+    const auto maximum = mask >> shift;
+    const auto value = (pixel & mask) >> shift;
+    return static_cast<std::uint32_t> ((value * 255u + maximum / 2u) / maximum);
+}
+} // namespace
+
+std::vector<std::uint32_t> X11Input::capture (const ScreenRect& area)
+{
+    auto* display = connection->display;
+    std::vector<std::uint32_t> pixels;
+
+    if (area.width <= 0 || area.height <= 0)
+        return pixels;
+
+    auto* image = XGetImage (display, DefaultRootWindow (display), area.x, area.y,
+                             static_cast<unsigned int> (area.width), static_cast<unsigned int> (area.height),
+                             AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return pixels;
+
+    pixels.reserve (static_cast<size_t> (area.width) * static_cast<size_t> (area.height));
+
+    for (int y = 0; y < area.height; ++y)
+    {
+        for (int x = 0; x < area.width; ++x)
+        {
+            const auto pixel = XGetPixel (image, x, y);
+            pixels.push_back (0xff000000u | (channel (pixel, image->red_mask) << 16)
+                              | (channel (pixel, image->green_mask) << 8) | channel (pixel, image->blue_mask));
+        }
+    }
+
+    XDestroyImage (image);
+    return pixels;
+}
+} // namespace quillmarsh::testing
