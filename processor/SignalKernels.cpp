@@ -507,6 +507,7 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
     // worked out and one is picked, as the attack/release choice on real
     // signals is unpredictable.
     const hn::CappedTag<float, 1> d1;
+    using Vec1 = hn::Vec<decltype (d1)>;
     const auto zero1 = hn::Zero (d1), one1 = hn::Set (d1, 1.0f), ceiling1 = hn::Set (d1, 0.99999f);
     const auto release1 = hn::Set (d1, b.releaseCoef), depthStep = hn::Set (d1, 0.02f);
     const auto toDepth = hn::Set (d1, -1.0f / 18.0f);
@@ -514,19 +515,40 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
 
     if (withTube)
     {
+        // Under the TUBE share a reduction deeper than a fraction of a dB
+        // drives the release coefficient into its ceiling, and there it stays
+        // while the reduction lasts. The update with the ceiling (its pull
+        // worked out from the target alone) is taken on a branch that the
+        // processor predicts, so the next sample need not wait for the long
+        // chain from the envelope to its coefficient; that chain only decides
+        // the branch, and where it ends below the ceiling the update is made
+        // from it as before. Both give the same bits as the plain loop.
+        const auto ceilingShare = hn::Sub (one1, ceiling1);
+
         for (int i = 0; i < numSamples; ++i)
         {
             const auto target = hn::LoadU (d1, targetDb.data() + i);
+            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
+                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
             const auto depth = hn::Min (hn::Max (hn::Mul (e, toDepth), zero1), one1);
             const auto opto = hn::IfThenElse (e < hn::LoadU (d1, p.optoEdge.data() + i),
                                               hn::LoadU (d1, p.releaseFast.data() + i),
                                               hn::LoadU (d1, p.releaseSlow.data() + i));
             const auto tube = hn::Mul (hn::Mul (hn::Add (one1, hn::Mul (depthStep, depth)), release1),
                                        hn::LoadU (d1, p.tubeShare.data() + i));
-            const auto letGo = hn::Min (hn::Max (hn::Add (tube, opto), zero1), ceiling1);
-            const auto released = hn::Add (hn::Mul (hn::Sub (one1, letGo), target), hn::Mul (letGo, e));
-            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
-                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
+            const auto letGoUnclamped = hn::Add (tube, opto);
+            Vec1 released;
+
+            if (HWY_LIKELY (hn::AllTrue (d1, letGoUnclamped >= ceiling1)))
+            {
+                released = hn::Add (hn::Mul (ceilingShare, target), hn::Mul (ceiling1, e));
+            }
+            else
+            {
+                const auto letGo = hn::Min (hn::Max (letGoUnclamped, zero1), ceiling1);
+                released = hn::Add (hn::Mul (hn::Sub (one1, letGo), target), hn::Mul (letGo, e));
+            }
+
             e = hn::IfThenElse (e > target, attacked, released);
             hn::StoreU (e, d1, envelopeOut.data() + i);
         }
