@@ -697,111 +697,90 @@ void CompressAndShape (const ChunkArray& band, const ChunkArray& gains, const Ch
     }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+
 // The tone tilt and DC blocker when the stage runs on every sample of the
-// chunk: the two first-order recursions as short loops (one chain per
-// channel, the channels overlapping), the rest as vector passes; the same
-// operations in the same order as the per-sample path below.
+// chunk (on processors with vectors of at least two lanes): both channels
+// side by side as the two lanes of one vector, the
+// low-pass, the tilt and the DC blocker of a sample in one step, so that the
+// two recursions (low-pass and DC blocker) overlap; the same operations in
+// the same order as the per-sample path below.
 void finishEveryColoredSample (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
                                const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states,
                                int numSamples, ChunkArray* colored)
 {
     const Tag d;
     const int lanes = static_cast<int> (hn::Lanes (d));
-    const hn::CappedTag<float, 1> d1;
-    const auto a1 = hn::Set (d1, 1.0f - toneCoef), pole1 = hn::Set (d1, toneCoef), keep1 = hn::Set (d1, 0.9995f);
-    alignas (64) ChunkArray lowpass[2], tilted[2];
+    const hn::CappedTag<float, 2> d2;
+    alignas (64) float pairs[2 * maxChunk];
 
-    // Low-pass of the tilt: lp = (1 - coef) y + coef lp.
+    // A mono chunk runs the second lane on a copy of the first and keeps
+    // nothing of it.
+    const auto& second = numChannels > 1 ? shaped[1] : shaped[0];
+
+    for (int i = 0; i < numSamples; i += lanes)
+        hn::StoreInterleaved2 (hn::LoadU (d, shaped[0].data() + i), hn::LoadU (d, second.data() + i), d, pairs + 2 * i);
+
+    const auto& other = states[numChannels > 1 ? 1 : 0];
+    alignas (16) float start[3][2] = { { states[0].lowpass, other.lowpass },
+                                       { states[0].prevInput, other.prevInput },
+                                       { states[0].prevOutput, other.prevOutput } };
+    auto lp = hn::LoadU (d2, start[0]), in = hn::LoadU (d2, start[1]), out = hn::LoadU (d2, start[2]);
+
+    const auto a = hn::Set (d2, 1.0f - toneCoef), pole = hn::Set (d2, toneCoef), keep = hn::Set (d2, 0.9995f);
+    const auto one = hn::Set (d2, 1.0f), bright = hn::Set (d2, 0.001f), dark = hn::Set (d2, -0.001f);
+    const auto brightLow = hn::Set (d2, 0.5f), brightHigh = hn::Set (d2, 1.6f);
+    const auto darkLow = hn::Set (d2, 1.45f), darkHigh = hn::Set (d2, 0.55f);
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto lp0 = hn::Set (d1, states[0].lowpass), lp1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].lowpass);
+        const auto y = hn::LoadU (d2, pairs + 2 * i);
+        const auto tn = hn::Set (d2, tone[i]);
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            lp0 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[0].data() + i)), hn::Mul (pole1, lp0));
-            hn::StoreU (lp0, d1, lowpass[0].data() + i);
+        // Tilt around an 800 Hz one-pole split; the low-pass always runs.
+        lp = hn::Add (hn::Mul (a, y), hn::Mul (pole, lp));
+        const auto hp = hn::Sub (y, lp);
+        const auto up = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, brightLow), hn::Mul (hp, brightHigh)), tn),
+                                 hn::Mul (hn::Sub (one, tn), y));
+        const auto down = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, darkLow), hn::Mul (hp, darkHigh)), hn::Neg (tn)),
+                                   hn::Mul (hn::Add (one, tn), y));
+        const auto tilted = hn::IfThenElse (tn > bright, up, hn::IfThenElse (tn < dark, down, y));
 
-            if (numChannels > 1)
-            {
-                lp1 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[1].data() + i)), hn::Mul (pole1, lp1));
-                hn::StoreU (lp1, d1, lowpass[1].data() + i);
-            }
-        }
-
-        states[0].lowpass = hn::GetLane (lp0);
-
-        if (numChannels > 1)
-            states[1].lowpass = hn::GetLane (lp1);
+        // DC blocker: z = y - previous y + previous z x 0.9995.
+        out = hn::Add (hn::Sub (tilted, in), hn::Mul (out, keep));
+        in = tilted;
+        hn::StoreU (out, d2, pairs + 2 * i);
     }
 
-    // The tilt itself.
-    const auto one = hn::Set (d, 1.0f), bright = hn::Set (d, 0.001f), dark = hn::Set (d, -0.001f);
+    hn::StoreU (lp, d2, start[0]);
+    hn::StoreU (in, d2, start[1]);
+    hn::StoreU (out, d2, start[2]);
 
     for (int c = 0; c < numChannels; ++c)
-    {
-        for (int i = 0; i < numSamples; i += lanes)
-        {
-            const auto y = hn::LoadU (d, shaped[c].data() + i);
-            const auto lp = hn::LoadU (d, lowpass[c].data() + i);
-            const auto hp = hn::Sub (y, lp);
-            const auto tn = hn::LoadU (d, tone.data() + i);
-            const auto up = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 0.5f)), hn::Mul (hp, hn::Set (d, 1.6f))), tn),
-                                     hn::Mul (hn::Sub (one, tn), y));
-            const auto down = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 1.45f)), hn::Mul (hp, hn::Set (d, 0.55f))),
-                                                hn::Neg (tn)),
-                                       hn::Mul (hn::Add (one, tn), y));
-            hn::StoreU (hn::IfThenElse (tn > bright, up, hn::IfThenElse (tn < dark, down, y)), d, tilted[c].data() + i);
-        }
-    }
-
-    // DC blocker: z = y - previous y + previous z x 0.9995.
-    {
-        auto in0 = hn::Set (d1, states[0].prevInput), out0 = hn::Set (d1, states[0].prevOutput);
-        auto in1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevInput);
-        auto out1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevOutput);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto y0 = hn::LoadU (d1, tilted[0].data() + i);
-            out0 = hn::Add (hn::Sub (y0, in0), hn::Mul (out0, keep1));
-            in0 = y0;
-            hn::StoreU (out0, d1, tilted[0].data() + i);
-
-            if (numChannels > 1)
-            {
-                const auto y1 = hn::LoadU (d1, tilted[1].data() + i);
-                out1 = hn::Add (hn::Sub (y1, in1), hn::Mul (out1, keep1));
-                in1 = y1;
-                hn::StoreU (out1, d1, tilted[1].data() + i);
-            }
-        }
-
-        states[0].prevInput = hn::GetLane (in0);
-        states[0].prevOutput = hn::GetLane (out0);
-
-        if (numChannels > 1)
-        {
-            states[1].prevInput = hn::GetLane (in1);
-            states[1].prevOutput = hn::GetLane (out1);
-        }
-    }
+        states[c] = { start[0][c], start[1][c], start[2][c] };
 
     // Blend back towards the compressed signal.
-    for (int c = 0; c < numChannels; ++c)
+    for (int i = 0; i < numSamples; i += lanes)
     {
-        for (int i = 0; i < numSamples; i += lanes)
+        Vec z[2];
+        hn::LoadInterleaved2 (d, pairs + 2 * i, z[0], z[1]);
+
+        for (int c = 0; c < numChannels; ++c)
         {
             const auto x = hn::LoadU (d, comp[c].data() + i);
-            const auto z = hn::LoadU (d, tilted[c].data() + i);
-            hn::StoreU (hn::Add (x, hn::Mul (hn::Sub (z, x), hn::LoadU (d, color.amount.data() + i))), d,
+            hn::StoreU (hn::Add (x, hn::Mul (hn::Sub (z[c], x), hn::LoadU (d, color.amount.data() + i))), d,
                         colored[c].data() + i);
         }
     }
 }
 
+#endif
+
 void FinishColoration (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
                        const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states, int numSamples,
                        ChunkArray* colored)
 {
+#if HWY_TARGET != HWY_SCALAR
     bool everySample = true;
 
     for (int i = 0; i < numSamples && everySample; ++i)
@@ -812,6 +791,7 @@ void FinishColoration (const ChunkArray* shaped, const ChunkArray* comp, const C
         finishEveryColoredSample (shaped, comp, color, tone, toneCoef, numChannels, states, numSamples, colored);
         return;
     }
+#endif
 
     // Plain per-sample recursions in the plain loop's order of operations
     // (this file is compiled without contraction into fused multiply-adds),
