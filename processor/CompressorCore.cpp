@@ -9,22 +9,6 @@
 
 namespace
 {
-// Fills values with the smoother's next numSamples values. Returns true when
-// the smoother was not ramping, so every value is its target.
-bool takeNextValues (CompressorCore::Smoother& smoother, float* values, int numSamples) noexcept
-{
-    if (! smoother.isSmoothing())
-    {
-        std::fill (values, values + numSamples, smoother.getTargetValue());
-        return true;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-        values[i] = smoother.getNextValue();
-
-    return false;
-}
-
 float onePoleCoefficient (float sampleRate, float seconds) noexcept
 {
     return std::exp (-1.0f / (sampleRate * seconds));
@@ -240,31 +224,57 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffe
     recoverFromNonFiniteState();
 }
 
+bool CompressorCore::SmoothedChunk::take (Smoother& smoother, int numSamples) noexcept
+{
+    if (! smoother.isSmoothing())
+    {
+        const float target = smoother.getTargetValue();
+
+        if (! (held == target))
+        {
+            std::fill_n (values.data(), chunkSize, target);
+            held = target;
+        }
+
+        return true;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        values[i] = smoother.getNextValue();
+
+    held = std::numeric_limits<float>::quiet_NaN();
+    return false;
+}
+
 void CompressorCore::takeStyle (int numSamples) noexcept
 {
     // While the smoother holds still the arrays keep their value from chunk
     // to chunk (filled over their whole length), so they are only refilled
     // when the value moves.
-    if (takeNextValues (styleSmoothed, styleValues.data(), numSamples))
+    if (styleValues.take (styleSmoothed, numSamples))
     {
-        if (! (heldStyle == styleValues[0]))
+        if (! (heldStyle == styleValues.held))
         {
-            const auto w = styleWeightsFor (styleValues[0]);
+            const auto w = styleWeightsFor (styleValues.held);
             std::fill_n (weights.fet.data(), chunkSize, w.fet);
             std::fill_n (weights.opto.data(), chunkSize, w.opto);
             std::fill_n (weights.tube.data(), chunkSize, w.tube);
-            heldStyle = styleValues[0];
+            heldStyle = styleValues.held;
+            styleHasTube = w.tube != 0.0f;
         }
 
         return;
     }
 
+    styleHasTube = false;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto w = styleWeightsFor (styleValues[i]);
+        const auto w = styleWeightsFor (styleValues.values[i]);
         weights.fet[i] = w.fet;
         weights.opto[i] = w.opto;
         weights.tube[i] = w.tube;
+        styleHasTube = styleHasTube || w.tube != 0.0f;
     }
 
     heldStyle = std::numeric_limits<float>::quiet_NaN();
@@ -272,16 +282,16 @@ void CompressorCore::takeStyle (int numSamples) noexcept
 
 void CompressorCore::takeColorSettings (int numSamples, bool deltaSteady) noexcept
 {
-    const bool driveSteady = takeNextValues (driveSmoothed, driveValues.data(), numSamples);
-    const bool warmthSteady = takeNextValues (warmthSmoothed, warmthValues.data(), numSamples);
-    const bool impactSteady = takeNextValues (impactSmoothed, impactValues.data(), numSamples);
+    const bool driveSteady = driveValues.take (driveSmoothed, numSamples);
+    const bool warmthSteady = warmthValues.take (warmthSmoothed, numSamples);
+    const bool impactSteady = impactValues.take (impactSmoothed, numSamples);
     const bool colorSteady = driveSteady && warmthSteady && impactSteady;
 
     // Three powers per sample while drive, warmth or impact ramp; once
     // otherwise.
     if (colorSteady)
     {
-        const std::array<float, 3> values { driveValues[0], warmthValues[0], impactValues[0] };
+        const std::array<float, 3> values { driveValues.held, warmthValues.held, impactValues.held };
 
         if (values != heldColor)
         {
@@ -301,7 +311,8 @@ void CompressorCore::takeColorSettings (int numSamples, bool deltaSteady) noexce
     }
     else
     {
-        signal_kernels::colorationSettings (driveValues, warmthValues, impactValues, numSamples, colorSettings);
+        signal_kernels::colorationSettings (driveValues.values, warmthValues.values, impactValues.values, numSamples,
+                                            colorSettings);
         heldColor.fill (std::numeric_limits<float>::quiet_NaN());
         heldActive = -1;
     }
@@ -312,7 +323,7 @@ void CompressorCore::takeColorSettings (int numSamples, bool deltaSteady) noexce
 
     if (colorSteady && (switchedOn || deltaSteady))
     {
-        const bool on = heldDriven && (switchedOn || deltaValues[0] > 0.0005f);
+        const bool on = heldDriven && (switchedOn || deltaValues.held > 0.0005f);
 
         if (heldActive != (on ? 1 : 0))
         {
@@ -331,7 +342,7 @@ void CompressorCore::takeColorSettings (int numSamples, bool deltaSteady) noexce
     for (int i = 0; i < numSamples; ++i)
     {
         const bool driven = colorSteady ? heldDriven : colorSettings.active[i] != 0.0f;
-        const bool on = driven && (switchedOn || deltaValues[i] > 0.0005f);
+        const bool on = driven && (switchedOn || deltaValues.values[i] > 0.0005f);
         colorSettings.active[i] = on ? 1.0f : 0.0f;
         anyColorActive = anyColorActive || on;
         allColorActive = allColorActive && on;
@@ -373,13 +384,8 @@ void CompressorCore::runRound (const BlockIo& block, int round, int numChunks, B
                                 detectLevels (bandOf (chunkAt (detecting)).data(), block.numChannels, n, levelDb));
         staticCurve (levelDb, weights, { thresholdDb, kneeDb, compressionRatio }, n, targetDb);
 
-        bool withTube = false;
-
-        for (int i = 0; i < n && ! withTube; ++i)
-            withTube = weights.tube[i] != 0.0f;
-
         envelopeJob = { &targetDb, &weights, { attackCoef, fastAttackCoef, releaseCoef, slowReleaseCoef },
-                        withTube, n, &envelopeDb, &gains, &peaks.gainReduction };
+                        styleHasTube, n, &envelopeDb, &gains, &peaks.gainReduction };
     }
 
     // The entering chunk: its input, and its band split.
@@ -422,11 +428,11 @@ bool CompressorCore::shapeChunk (const SplitChunk& chunk, int numChannels, int n
 {
     using namespace signal_kernels;
 
-    takeNextValues (makeupGain, makeupValues.data(), numSamples);
-    takeNextValues (mixSmoothed, mixValues.data(), numSamples);
-    takeNextValues (toneSmoothed, toneValues.data(), numSamples);
-    const bool deltaSteady = takeNextValues (deltaAmount, deltaValues.data(), numSamples);
-    takeNextValues (bypassAmount, bypassValues.data(), numSamples);
+    makeupValues.take (makeupGain, numSamples);
+    mixValues.take (mixSmoothed, numSamples);
+    toneValues.take (toneSmoothed, numSamples);
+    const bool deltaSteady = deltaValues.take (deltaAmount, numSamples);
+    bypassValues.take (bypassAmount, numSamples);
     takeColorSettings (numSamples, deltaSteady);
 
     // The envelope in dB becomes the gain.
@@ -436,7 +442,7 @@ bool CompressorCore::shapeChunk (const SplitChunk& chunk, int numChannels, int n
     for (int c = 0; c < numChannels; ++c)
     {
         const auto k = static_cast<size_t> (c);
-        compressAndShape (band[k], gains, makeupValues, colorSettings, weights, anyColorActive, numSamples,
+        compressAndShape (band[k], gains, makeupValues.values, colorSettings, weights, anyColorActive, numSamples,
                           compressed[k], shaped[k]);
     }
 
@@ -447,7 +453,7 @@ bool CompressorCore::shapeChunk (const SplitChunk& chunk, int numChannels, int n
     for (size_t k = 0; k < toneStates.size(); ++k)
         toneStates[k] = { toneLowpass[k], dcBlocker[k].prevInput, dcBlocker[k].prevOutput };
 
-    toneJob = { shaped.data(), compressed.data(), &colorSettings, &toneValues, toneCoef, numChannels, numSamples,
+    toneJob = { shaped.data(), compressed.data(), &colorSettings, &toneValues.values, toneCoef, numChannels, numSamples,
                 allColorActive, toneStates.data(), colored.data() };
     return true;
 }
@@ -459,7 +465,7 @@ void CompressorCore::renderChunk (SplitChunk& chunk, const BlockIo& block, int s
 
     const auto& band = bandOf (chunk);
     const auto& afterColor = withColor ? colored : compressed;
-    const OutputChunk outputSettings { &mixValues, &deltaValues, &bypassValues, bandActive };
+    const OutputChunk outputSettings { &mixValues.values, &deltaValues.values, &bypassValues.values, bandActive };
 
     for (int c = 0; c < block.numChannels; ++c)
     {

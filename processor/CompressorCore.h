@@ -189,16 +189,30 @@ private:
     void recoverFromNonFiniteState() noexcept;
     void applyBandLimits (float low, float high) noexcept;
 
+    // One smoother's values over a chunk. While the smoother stands still
+    // its value fills the whole array, which keeps it from chunk to chunk:
+    // `held` says which value that is (NaN: none).
+    struct SmoothedChunk
+    {
+        ChunkArray values {};
+        float held = std::numeric_limits<float>::quiet_NaN();
+
+        // The smoother's next values; true when it was not ramping, so that
+        // every value is its target.
+        bool take (Smoother& smoother, int numSamples) noexcept;
+    };
+
     // Smoother values of the chunks at hand: the style of the detecting
     // chunk (still there when that chunk is shaped in the next round), the
     // others of the finishing chunk.
-    ChunkArray styleValues {}, makeupValues {}, mixValues {}, driveValues {}, warmthValues {}, toneValues {},
-        impactValues {}, deltaValues {}, bypassValues {};
+    SmoothedChunk styleValues, makeupValues, mixValues, driveValues, warmthValues, toneValues, impactValues,
+        deltaValues, bypassValues;
 
     signal_kernels::StyleChunk weights {};
     signal_kernels::ColorationChunk colorSettings {};
     bool anyColorActive = false;
     bool allColorActive = false;
+    bool styleHasTube = false;
 
     // What the style and coloration arrays hold over their whole length while
     // their smoothers stand still (NaN or -1: nothing uniform).
