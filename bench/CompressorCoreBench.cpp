@@ -64,8 +64,8 @@ CoreSettings tubeShallowReduction()
 {
     CoreSettings s;
     s.style = 2.0f;
-    s.thresholdDb = -8.0f;
-    s.ratio = 1.2f;
+    s.thresholdDb = -2.0f;
+    s.ratio = 1.1f;
     return s;
 }
 
