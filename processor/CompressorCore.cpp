@@ -370,7 +370,8 @@ void CompressorCore::runRound (const BlockIo& block, int round, int numChunks, B
     // still needs its own style, which the detecting chunk's replaces.
     ToneJob toneJob {};
     const bool finishes = finishing >= 0;
-    const bool withTone = finishes && shapeChunk (chunkAt (finishing), block.numChannels, lengthOf (finishing), toneJob);
+    const bool withTone = finishes
+                       && shapeChunk (chunkAt (finishing), block.numChannels, lengthOf (finishing), toneJob);
 
     // The detecting chunk: stereo-linked detector and static curve.
     EnvelopeJob envelopeJob {};
@@ -453,8 +454,8 @@ bool CompressorCore::shapeChunk (const SplitChunk& chunk, int numChannels, int n
     for (size_t k = 0; k < toneStates.size(); ++k)
         toneStates[k] = { toneLowpass[k], dcBlocker[k].prevInput, dcBlocker[k].prevOutput };
 
-    toneJob = { shaped.data(), compressed.data(), &colorSettings, &toneValues.values, toneCoef, numChannels, numSamples,
-                allColorActive, toneStates.data(), colored.data() };
+    toneJob = { shaped.data(), compressed.data(), &colorSettings, &toneValues.values, toneCoef, numChannels,
+                numSamples, allColorActive, toneStates.data(), colored.data() };
     return true;
 }
 

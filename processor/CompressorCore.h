@@ -180,7 +180,8 @@ private:
     };
 
     void runRound (const BlockIo& block, int round, int numChunks, BlockPeaks& peaks) noexcept;
-    bool shapeChunk (const SplitChunk& chunk, int numChannels, int numSamples, signal_kernels::ToneJob& toneJob) noexcept;
+    bool shapeChunk (const SplitChunk& chunk, int numChannels, int numSamples,
+                     signal_kernels::ToneJob& toneJob) noexcept;
     void renderChunk (SplitChunk& chunk, const BlockIo& block, int start, int numSamples, bool withColor,
                       BlockPeaks& peaks) noexcept;
     const std::array<ChunkArray, maxChannels>& bandOf (const SplitChunk& chunk) const noexcept;

@@ -895,7 +895,8 @@ bool prepareTilt (const ToneJob& job, TiltWeights& w)
         hn::StoreU (hn::IfThenElse (bright, tn, hn::Neg (tn)), d, w.tilt.data() + i);
         hn::StoreU (hn::IfThenElse (bright, hn::Sub (one, tn), hn::Add (one, tn)), d, w.rest.data() + i);
         hn::StoreU (hn::IfThenElseZero (keep, one), d, w.keep.data() + i);
-        anyTilt = hn::Or (anyTilt, hn::IfThenElseZero (hn::And (hn::Not (keep), lanesInChunk (d, i, job.numSamples)), one));
+        const auto tilted = hn::And (hn::Not (keep), lanesInChunk (d, i, job.numSamples));
+        anyTilt = hn::Or (anyTilt, hn::IfThenElseZero (tilted, one));
     }
 
     return largestLane (d, anyTilt) != 0.0f;
