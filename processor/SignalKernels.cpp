@@ -881,25 +881,33 @@ bool prepareTilt (const ToneJob& job, TiltWeights& w)
 {
     const Tag d;
     const int lanes = static_cast<int> (hn::Lanes (d));
-    const auto one = hn::Set (d, 1.0f);
-    auto anyTilt = hn::Zero (d);
+    const auto one = hn::Set (d, 1.0f), bright = hn::Set (d, 0.001f), dark = hn::Set (d, -0.001f);
+    auto tilted = hn::Zero (d);
+
+    // Mostly the tone stands at 0 over the whole chunk.
+    for (int i = 0; i < job.numSamples; i += lanes)
+    {
+        const auto tn = hn::LoadU (d, job.tone->data() + i);
+        const auto tilts = hn::And (hn::Or (tn > bright, tn < dark), lanesInChunk (d, i, job.numSamples));
+        tilted = hn::Or (tilted, hn::IfThenElseZero (tilts, one));
+    }
+
+    if (largestLane (d, tilted) == 0.0f)
+        return false;
 
     for (int i = 0; i < job.numSamples; i += lanes)
     {
         const auto tn = hn::LoadU (d, job.tone->data() + i);
-        const auto bright = tn > hn::Set (d, 0.001f);
-        const auto dark = tn < hn::Set (d, -0.001f);
-        const auto keep = hn::Not (hn::Or (bright, dark));
-        hn::StoreU (hn::IfThenElse (bright, hn::Set (d, 0.5f), hn::Set (d, 1.45f)), d, w.low.data() + i);
-        hn::StoreU (hn::IfThenElse (bright, hn::Set (d, 1.6f), hn::Set (d, 0.55f)), d, w.high.data() + i);
-        hn::StoreU (hn::IfThenElse (bright, tn, hn::Neg (tn)), d, w.tilt.data() + i);
-        hn::StoreU (hn::IfThenElse (bright, hn::Sub (one, tn), hn::Add (one, tn)), d, w.rest.data() + i);
+        const auto isBright = tn > bright;
+        const auto keep = hn::Not (hn::Or (isBright, tn < dark));
+        hn::StoreU (hn::IfThenElse (isBright, hn::Set (d, 0.5f), hn::Set (d, 1.45f)), d, w.low.data() + i);
+        hn::StoreU (hn::IfThenElse (isBright, hn::Set (d, 1.6f), hn::Set (d, 0.55f)), d, w.high.data() + i);
+        hn::StoreU (hn::IfThenElse (isBright, tn, hn::Neg (tn)), d, w.tilt.data() + i);
+        hn::StoreU (hn::IfThenElse (isBright, hn::Sub (one, tn), hn::Add (one, tn)), d, w.rest.data() + i);
         hn::StoreU (hn::IfThenElseZero (keep, one), d, w.keep.data() + i);
-        const auto tilted = hn::And (hn::Not (keep), lanesInChunk (d, i, job.numSamples));
-        anyTilt = hn::Or (anyTilt, hn::IfThenElseZero (tilted, one));
     }
 
-    return largestLane (d, anyTilt) != 0.0f;
+    return true;
 }
 
 template <bool withTilt>
