@@ -58,6 +58,17 @@ CoreSettings colorationOffFullRange()
     return s;
 }
 
+// Pure TUBE with a reduction of a fraction of a dB, where the envelope's
+// release coefficient moves in and out of its ceiling.
+CoreSettings tubeShallowReduction()
+{
+    CoreSettings s;
+    s.style = 2.0f;
+    s.thresholdDb = -2.0f;
+    s.ratio = 1.1f;
+    return s;
+}
+
 enum class Path { blockPipeline, plainLoop };
 
 void processMinute (benchmark::State& state, Path path, CoreSettings settings)
@@ -103,6 +114,10 @@ BENCHMARK_CAPTURE (processMinute, every_stage_plain_loop, Path::plainLoop, every
 BENCHMARK_CAPTURE (processMinute, coloration_off_full_range, Path::blockPipeline, colorationOffFullRange())
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (processMinute, coloration_off_full_range_plain_loop, Path::plainLoop, colorationOffFullRange())
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processMinute, tube_shallow_reduction, Path::blockPipeline, tubeShallowReduction())
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processMinute, tube_shallow_reduction_plain_loop, Path::plainLoop, tubeShallowReduction())
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -12,8 +12,12 @@ build_dir="${QUILLMARSH_BENCH_BUILD_DIR:-$root/build/bench}"
 
 "$root/scripts/install-packages.sh" bench
 
+# The bundle as build-and-install.sh ships it: Highway linked in statically.
+highway="$root/build/highway"
+"$root/scripts/build-highway.sh" linux "$highway"
+
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUILLMARSH_BUILD_TESTS=OFF -DQUILLMARSH_BUILD_BENCHMARKS=ON
+    -DQUILLMARSH_BUILD_TESTS=OFF -DQUILLMARSH_BUILD_BENCHMARKS=ON -Dhwy_DIR="$highway/prefix/lib/cmake/hwy"
 cmake --build "$build_dir" --parallel "${QUILLMARSH_BUILD_JOBS:-4}" --target quillmarsh_hosted_bench
 
 peer="$(dpkg -L zam-plugins | grep -E '/ZamCompX2\.vst3$' | head -n 1)"

@@ -9,22 +9,6 @@
 
 namespace
 {
-// Fills values with the smoother's next numSamples values. Returns true when
-// the smoother was not ramping, so every value is its target.
-bool takeNextValues (CompressorCore::Smoother& smoother, float* values, int numSamples) noexcept
-{
-    if (! smoother.isSmoothing())
-    {
-        std::fill (values, values + numSamples, smoother.getTargetValue());
-        return true;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-        values[i] = smoother.getNextValue();
-
-    return false;
-}
-
 float onePoleCoefficient (float sampleRate, float seconds) noexcept
 {
     return std::exp (-1.0f / (sampleRate * seconds));
@@ -208,24 +192,28 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffe
         return;
     }
 
-    const int deltaSamples = deltaBuffer != nullptr ? std::min (numSamples, deltaBuffer->getNumSamples()) : 0;
-    std::array<ChannelIo, maxChannels> io {};
+    BlockIo block;
+    block.numChannels = numChannels;
+    block.numSamples = numSamples;
+    block.deltaSamples = deltaBuffer != nullptr ? std::min (numSamples, deltaBuffer->getNumSamples()) : 0;
 
     for (int c = 0; c < numChannels; ++c)
     {
-        io[static_cast<size_t> (c)].audio = buffer.getWritePointer (c);
+        auto& channel = block.channels[static_cast<size_t> (c)];
+        channel.audio = buffer.getWritePointer (c);
 
-        if (deltaSamples > 0 && c < deltaBuffer->getNumChannels())
-            io[static_cast<size_t> (c)].delta = deltaBuffer->getWritePointer (c);
+        if (block.deltaSamples > 0 && c < deltaBuffer->getNumChannels())
+            channel.delta = deltaBuffer->getWritePointer (c);
     }
 
     useLowSplit = bandActive && bandLowHz.load (std::memory_order_relaxed) > 22.0f;
     useHighSplit = bandActive && bandHighHz.load (std::memory_order_relaxed) < 19800.0f;
 
     BlockPeaks peaks;
+    const int numChunks = (numSamples + chunkSize - 1) / chunkSize;
 
-    for (int start = 0; start < numSamples; start += chunkSize)
-        processChunk (io, numChannels, start, std::min (chunkSize, numSamples - start), deltaSamples, peaks);
+    for (int round = 0; round < numChunks + 2; ++round)
+        runRound (block, round, numChunks, peaks);
 
     gainReductionDb.store ((1.0f - bypassAmount.getCurrentValue()) * peaks.gainReduction, std::memory_order_relaxed);
     inputPeak.store (std::max (0.92f * inputPeak.load (std::memory_order_relaxed), peaks.input),
@@ -236,45 +224,74 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffe
     recoverFromNonFiniteState();
 }
 
-void CompressorCore::takeStyleAndColorSettings (int numSamples, bool deltaSteady) noexcept
+bool CompressorCore::SmoothedChunk::take (Smoother& smoother, int numSamples) noexcept
 {
-    // While a smoother holds still its arrays keep their value from chunk to
-    // chunk (filled over their whole length), so they are only refilled when
-    // the value moves.
-    if (takeNextValues (styleSmoothed, styleValues.data(), numSamples))
+    if (! smoother.isSmoothing())
     {
-        if (! (heldStyle == styleValues[0]))
+        const float target = smoother.getTargetValue();
+
+        if (! (held == target))
         {
-            const auto w = styleWeightsFor (styleValues[0]);
+            std::fill_n (values.data(), chunkSize, target);
+            held = target;
+        }
+
+        return true;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        values[i] = smoother.getNextValue();
+
+    held = std::numeric_limits<float>::quiet_NaN();
+    return false;
+}
+
+void CompressorCore::takeStyle (int numSamples) noexcept
+{
+    // While the smoother holds still the arrays keep their value from chunk
+    // to chunk (filled over their whole length), so they are only refilled
+    // when the value moves.
+    if (styleValues.take (styleSmoothed, numSamples))
+    {
+        if (! (heldStyle == styleValues.held))
+        {
+            const auto w = styleWeightsFor (styleValues.held);
             std::fill_n (weights.fet.data(), chunkSize, w.fet);
             std::fill_n (weights.opto.data(), chunkSize, w.opto);
             std::fill_n (weights.tube.data(), chunkSize, w.tube);
-            heldStyle = styleValues[0];
+            heldStyle = styleValues.held;
+            styleHasTube = w.tube != 0.0f;
         }
+
+        return;
     }
-    else
+
+    styleHasTube = false;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto w = styleWeightsFor (styleValues[i]);
-            weights.fet[i] = w.fet;
-            weights.opto[i] = w.opto;
-            weights.tube[i] = w.tube;
-        }
-
-        heldStyle = std::numeric_limits<float>::quiet_NaN();
+        const auto w = styleWeightsFor (styleValues.values[i]);
+        weights.fet[i] = w.fet;
+        weights.opto[i] = w.opto;
+        weights.tube[i] = w.tube;
+        styleHasTube = styleHasTube || w.tube != 0.0f;
     }
 
-    const bool driveSteady = takeNextValues (driveSmoothed, driveValues.data(), numSamples);
-    const bool warmthSteady = takeNextValues (warmthSmoothed, warmthValues.data(), numSamples);
-    const bool impactSteady = takeNextValues (impactSmoothed, impactValues.data(), numSamples);
+    heldStyle = std::numeric_limits<float>::quiet_NaN();
+}
+
+void CompressorCore::takeColorSettings (int numSamples, bool deltaSteady) noexcept
+{
+    const bool driveSteady = driveValues.take (driveSmoothed, numSamples);
+    const bool warmthSteady = warmthValues.take (warmthSmoothed, numSamples);
+    const bool impactSteady = impactValues.take (impactSmoothed, numSamples);
     const bool colorSteady = driveSteady && warmthSteady && impactSteady;
 
     // Three powers per sample while drive, warmth or impact ramp; once
     // otherwise.
     if (colorSteady)
     {
-        const std::array<float, 3> values { driveValues[0], warmthValues[0], impactValues[0] };
+        const std::array<float, 3> values { driveValues.held, warmthValues.held, impactValues.held };
 
         if (values != heldColor)
         {
@@ -294,7 +311,8 @@ void CompressorCore::takeStyleAndColorSettings (int numSamples, bool deltaSteady
     }
     else
     {
-        signal_kernels::colorationSettings (driveValues, warmthValues, impactValues, numSamples, colorSettings);
+        signal_kernels::colorationSettings (driveValues.values, warmthValues.values, impactValues.values, numSamples,
+                                            colorSettings);
         heldColor.fill (std::numeric_limits<float>::quiet_NaN());
         heldActive = -1;
     }
@@ -305,7 +323,7 @@ void CompressorCore::takeStyleAndColorSettings (int numSamples, bool deltaSteady
 
     if (colorSteady && (switchedOn || deltaSteady))
     {
-        const bool on = heldDriven && (switchedOn || deltaValues[0] > 0.0005f);
+        const bool on = heldDriven && (switchedOn || deltaValues.held > 0.0005f);
 
         if (heldActive != (on ? 1 : 0))
         {
@@ -314,104 +332,154 @@ void CompressorCore::takeStyleAndColorSettings (int numSamples, bool deltaSteady
         }
 
         anyColorActive = on;
+        allColorActive = on;
         return;
     }
 
     anyColorActive = false;
+    allColorActive = true;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const bool driven = colorSteady ? heldDriven : colorSettings.active[i] != 0.0f;
-        const bool on = driven && (switchedOn || deltaValues[i] > 0.0005f);
+        const bool on = driven && (switchedOn || deltaValues.values[i] > 0.0005f);
         colorSettings.active[i] = on ? 1.0f : 0.0f;
         anyColorActive = anyColorActive || on;
+        allColorActive = allColorActive && on;
     }
 
     heldActive = -1;
 }
 
-void CompressorCore::processChunk (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start,
-                                   int numSamples, int deltaSamples, BlockPeaks& peaks) noexcept
+const std::array<CompressorCore::ChunkArray, CompressorCore::maxChannels>&
+    CompressorCore::bandOf (const SplitChunk& chunk) const noexcept
+{
+    return bandActive ? chunk.mid : chunk.dry;
+}
+
+void CompressorCore::runRound (const BlockIo& block, int round, int numChunks, BlockPeaks& peaks) noexcept
 {
     using namespace signal_kernels;
-    const auto count = static_cast<size_t> (numSamples);
 
-    takeNextValues (makeupGain, makeupValues.data(), numSamples);
-    takeNextValues (mixSmoothed, mixValues.data(), numSamples);
-    takeNextValues (toneSmoothed, toneValues.data(), numSamples);
-    const bool deltaSteady = takeNextValues (deltaAmount, deltaValues.data(), numSamples);
-    takeNextValues (bypassAmount, bypassValues.data(), numSamples);
-    takeStyleAndColorSettings (numSamples, deltaSteady);
+    const int entering = round, detecting = round - 1, finishing = round - 2;
+    const auto startOf = [] (int chunk) { return chunk * chunkSize; };
+    const auto lengthOf = [&] (int chunk) { return std::min (chunkSize, block.numSamples - startOf (chunk)); };
+    const auto chunkAt = [this] (int chunk) -> SplitChunk& { return splitChunks[static_cast<size_t> (chunk % 3)]; };
 
-    for (int c = 0; c < numChannels; ++c)
-        std::copy_n (io[static_cast<size_t> (c)].audio + start, count, dry[static_cast<size_t> (c)].data());
+    // The finishing chunk: gain, makeup and shapers. This comes first, as it
+    // still needs its own style, which the detecting chunk's replaces.
+    ToneJob toneJob {};
+    const bool finishes = finishing >= 0;
+    const bool withTone = finishes
+                       && shapeChunk (chunkAt (finishing), block.numChannels, lengthOf (finishing), toneJob);
 
-    const ChunkArray* band = dry.data();
+    // The detecting chunk: stereo-linked detector and static curve.
+    EnvelopeJob envelopeJob {};
+    const bool detects = detecting >= 0 && detecting < numChunks;
 
-    if (bandActive)
+    if (detects)
     {
-        splitBands (useLowSplit ? &lowSplitter : nullptr, useHighSplit ? &highSplitter : nullptr, numChannels,
-                    dry.data(), lowBand.data(), midBand.data(), highBand.data(), numSamples, splitScratch);
-        band = midBand.data();
+        const int n = lengthOf (detecting);
+        takeStyle (n);
+        peaks.input = std::max (peaks.input,
+                                detectLevels (bandOf (chunkAt (detecting)).data(), block.numChannels, n, levelDb));
+        staticCurve (levelDb, weights, { thresholdDb, kneeDb, compressionRatio }, n, targetDb);
+
+        envelopeJob = { &targetDb, &weights, { attackCoef, fastAttackCoef, releaseCoef, slowReleaseCoef },
+                        styleHasTube, n, &envelopeDb, &gains, &peaks.gainReduction };
     }
 
-    // Stereo-linked detector, static curve, ballistics, gain.
-    peaks.input = std::max (peaks.input, detectLevels (band, numChannels, numSamples, levelDb));
-    staticCurve (levelDb, weights, { thresholdDb, kneeDb, compressionRatio }, numSamples, targetDb);
+    // The entering chunk: its input, and its band split.
+    SplitJob splitJob {};
+    const bool enters = entering < numChunks;
 
-    bool withTube = false;
+    if (enters)
+    {
+        auto& chunk = chunkAt (entering);
+        const int n = lengthOf (entering);
 
-    for (int i = 0; i < numSamples && ! withTube; ++i)
-        withTube = weights.tube[i] != 0.0f;
+        for (int c = 0; c < block.numChannels; ++c)
+            std::copy_n (block.channels[static_cast<size_t> (c)].audio + startOf (entering), static_cast<size_t> (n),
+                         chunk.dry[static_cast<size_t> (c)].data());
 
-    peaks.gainReduction = followEnvelope (targetDb, weights,
-                                          { attackCoef, fastAttackCoef, releaseCoef, slowReleaseCoef }, withTube,
-                                          numSamples, envelopeDb, gains, peaks.gainReduction);
+        splitJob = { useLowSplit ? &lowSplitter : nullptr, useHighSplit ? &highSplitter : nullptr, block.numChannels,
+                     n, chunk.dry.data(), chunk.low.data(), chunk.mid.data(), chunk.high.data(), &splitScratch };
+    }
+
+    runRecursions (enters && bandActive ? &splitJob : nullptr, detects ? &envelopeJob : nullptr,
+                   withTone ? &toneJob : nullptr);
+
+    if (finishes)
+    {
+        if (withTone)
+        {
+            for (size_t k = 0; k < toneStates.size(); ++k)
+            {
+                toneLowpass[k] = toneStates[k].lowpass;
+                dcBlocker[k] = { toneStates[k].prevInput, toneStates[k].prevOutput };
+            }
+        }
+
+        renderChunk (chunkAt (finishing), block, startOf (finishing), lengthOf (finishing), withTone, peaks);
+    }
+}
+
+bool CompressorCore::shapeChunk (const SplitChunk& chunk, int numChannels, int numSamples,
+                                 signal_kernels::ToneJob& toneJob) noexcept
+{
+    using namespace signal_kernels;
+
+    makeupValues.take (makeupGain, numSamples);
+    mixValues.take (mixSmoothed, numSamples);
+    toneValues.take (toneSmoothed, numSamples);
+    const bool deltaSteady = deltaValues.take (deltaAmount, numSamples);
+    bypassValues.take (bypassAmount, numSamples);
+    takeColorSettings (numSamples, deltaSteady);
+
+    // The envelope in dB becomes the gain.
     decibelsToGains (gains, numSamples);
+    const auto& band = bandOf (chunk);
 
     for (int c = 0; c < numChannels; ++c)
     {
         const auto k = static_cast<size_t> (c);
-        compressAndShape (band[k], gains, makeupValues, colorSettings, weights, anyColorActive, numSamples,
+        compressAndShape (band[k], gains, makeupValues.values, colorSettings, weights, anyColorActive, numSamples,
                           compressed[k], shaped[k]);
     }
 
-    const ChunkArray* afterColor = compressed.data();
+    if (! anyColorActive)
+        return false;
 
-    if (anyColorActive)
-    {
-        // Slot 0 serves channel 0, slot 1 channel 1.
-        std::array<ToneState, maxChannels> toneStates {};
+    // Slot 0 serves channel 0, slot 1 channel 1.
+    for (size_t k = 0; k < toneStates.size(); ++k)
+        toneStates[k] = { toneLowpass[k], dcBlocker[k].prevInput, dcBlocker[k].prevOutput };
 
-        for (size_t k = 0; k < toneStates.size(); ++k)
-            toneStates[k] = { toneLowpass[k], dcBlocker[k].prevInput, dcBlocker[k].prevOutput };
+    toneJob = { shaped.data(), compressed.data(), &colorSettings, &toneValues.values, toneCoef, numChannels,
+                numSamples, allColorActive, toneStates.data(), colored.data() };
+    return true;
+}
 
-        finishColoration (shaped.data(), compressed.data(), colorSettings, toneValues, toneCoef, numChannels,
-                          toneStates.data(), numSamples, colored.data());
+void CompressorCore::renderChunk (SplitChunk& chunk, const BlockIo& block, int start, int numSamples, bool withColor,
+                                  BlockPeaks& peaks) noexcept
+{
+    using namespace signal_kernels;
 
-        for (size_t k = 0; k < toneStates.size(); ++k)
-        {
-            toneLowpass[k] = toneStates[k].lowpass;
-            dcBlocker[k] = { toneStates[k].prevInput, toneStates[k].prevOutput };
-        }
+    const auto& band = bandOf (chunk);
+    const auto& afterColor = withColor ? colored : compressed;
+    const OutputChunk outputSettings { &mixValues.values, &deltaValues.values, &bypassValues.values, bandActive };
 
-        afterColor = colored.data();
-    }
-
-    const OutputChunk outputSettings { &mixValues, &deltaValues, &bypassValues, bandActive };
-
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < block.numChannels; ++c)
     {
         const auto k = static_cast<size_t> (c);
-        const auto& channel = io[k];
-        const int deltaCount = channel.delta != nullptr ? std::min (numSamples, deltaSamples - start) : 0;
+        const auto& channel = block.channels[k];
+        const int deltaCount = channel.delta != nullptr ? std::min (numSamples, block.deltaSamples - start) : 0;
 
         // The dry copy is read and overwritten sample by sample.
-        peaks.output = renderOutput (dry[k], band[k], lowBand[k], highBand[k], compressed[k], afterColor[k],
-                                     outputSettings, numSamples, dry[k], deltaCount > 0 ? &deltaOut[k] : nullptr,
-                                     peaks.output);
+        peaks.output = renderOutput (chunk.dry[k], band[k], chunk.low[k], chunk.high[k], compressed[k], afterColor[k],
+                                     outputSettings, numSamples, chunk.dry[k],
+                                     deltaCount > 0 ? &deltaOut[k] : nullptr, peaks.output);
 
-        std::copy_n (dry[k].data(), count, channel.audio + start);
+        std::copy_n (chunk.dry[k].data(), static_cast<size_t> (numSamples), channel.audio + start);
 
         if (deltaCount > 0)
             std::copy_n (deltaOut[k].data(), static_cast<size_t> (deltaCount), channel.delta + start);

@@ -140,11 +140,14 @@ public:
     bool bandActive = false;
 
 private:
-    // The block is worked through in chunks, each stage over the whole chunk
-    // before the next one starts: vector passes for everything that does not
-    // depend on the previous sample, and tight loops for the recursions (the
-    // crossovers, the envelope, the tone tilt and DC blocker). See
-    // SignalKernels.h.
+    // The block is worked through in chunks, each chunk in three rounds that
+    // overlap with its neighbours': in round k, chunk k enters (its band
+    // split), chunk k - 1 runs its detector, static curve and envelope, and
+    // chunk k - 2 its gain, coloration and output. Within a stage, vector
+    // passes work on the whole chunk; the three recursions of a round (band
+    // split, envelope, tone tilt with DC blocker), each a chain from one
+    // sample to the next, run side by side (see SignalKernels.h). Every
+    // round of a block's chunks falls within that block: nothing is delayed.
     static constexpr int chunkSize = signal_kernels::maxChunk;
     using ChunkArray = signal_kernels::ChunkArray;
 
@@ -161,19 +164,56 @@ private:
         float* delta = nullptr;
     };
 
-    void processChunk (const std::array<ChannelIo, maxChannels>& io, int numChannels, int start, int numSamples,
-                       int deltaSamples, BlockPeaks& peaks) noexcept;
-    void takeStyleAndColorSettings (int numSamples, bool deltaSteady) noexcept;
+    struct BlockIo
+    {
+        std::array<ChannelIo, maxChannels> channels;
+        int numChannels = 0;
+        int numSamples = 0;
+        int deltaSamples = 0;
+    };
+
+    // What a chunk keeps from its band split to its output: its input (the
+    // dry signal) and the three bands.
+    struct SplitChunk
+    {
+        std::array<ChunkArray, maxChannels> dry, low, mid, high;
+    };
+
+    void runRound (const BlockIo& block, int round, int numChunks, BlockPeaks& peaks) noexcept;
+    bool shapeChunk (const SplitChunk& chunk, int numChannels, int numSamples,
+                     signal_kernels::ToneJob& toneJob) noexcept;
+    void renderChunk (SplitChunk& chunk, const BlockIo& block, int start, int numSamples, bool withColor,
+                      BlockPeaks& peaks) noexcept;
+    const std::array<ChunkArray, maxChannels>& bandOf (const SplitChunk& chunk) const noexcept;
+    void takeStyle (int numSamples) noexcept;
+    void takeColorSettings (int numSamples, bool deltaSteady) noexcept;
     void recoverFromNonFiniteState() noexcept;
     void applyBandLimits (float low, float high) noexcept;
 
-    // Smoother values of the current chunk.
-    ChunkArray styleValues {}, makeupValues {}, mixValues {}, driveValues {}, warmthValues {}, toneValues {},
-        impactValues {}, deltaValues {}, bypassValues {};
+    // One smoother's values over a chunk. While the smoother stands still
+    // its value fills the whole array, which keeps it from chunk to chunk:
+    // `held` says which value that is (NaN: none).
+    struct SmoothedChunk
+    {
+        ChunkArray values {};
+        float held = std::numeric_limits<float>::quiet_NaN();
+
+        // The smoother's next values; true when it was not ramping, so that
+        // every value is its target.
+        bool take (Smoother& smoother, int numSamples) noexcept;
+    };
+
+    // Smoother values of the chunks at hand: the style of the detecting
+    // chunk (still there when that chunk is shaped in the next round), the
+    // others of the finishing chunk.
+    SmoothedChunk styleValues, makeupValues, mixValues, driveValues, warmthValues, toneValues, impactValues,
+        deltaValues, bypassValues;
 
     signal_kernels::StyleChunk weights {};
     signal_kernels::ColorationChunk colorSettings {};
     bool anyColorActive = false;
+    bool allColorActive = false;
+    bool styleHasTube = false;
 
     // What the style and coloration arrays hold over their whole length while
     // their smoothers stand still (NaN or -1: nothing uniform).
@@ -182,13 +222,15 @@ private:
     bool heldDriven = false;
     int heldActive = -1;
 
-    // Per channel: the input (kept as the dry signal), the three bands and
-    // the stages after the compressor.
-    std::array<ChunkArray, maxChannels> dry {}, lowBand {}, midBand {}, highBand {}, compressed {}, shaped {},
-        colored {}, deltaOut {};
+    // The chunks in flight, by chunk index modulo 3.
+    std::array<SplitChunk, 3> splitChunks {};
+
+    // Per channel: the stages after the compressor.
+    std::array<ChunkArray, maxChannels> compressed {}, shaped {}, colored {}, deltaOut {};
 
     ChunkArray levelDb {}, targetDb {}, gains {};
     signal_kernels::SplitScratch splitScratch {};
+    std::array<signal_kernels::ToneState, maxChannels> toneStates {};
 
     bool useLowSplit = false;
     bool useHighSplit = false;

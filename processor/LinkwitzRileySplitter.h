@@ -7,7 +7,7 @@
 // One Linkwitz-Riley crossover (-24 dB/octave: two cascaded second-order
 // TPT sections) for up to two channels, with the coefficients and the state
 // layout of JUCE's dsp::LinkwitzRileyFilter. The recursion itself runs in
-// signal_kernels::splitBands, which steps both of the core's crossovers and
+// signal_kernels::runRecursions, which steps both of the core's crossovers and
 // both channels side by side; this class only holds what it needs.
 class LinkwitzRileySplitter
 {

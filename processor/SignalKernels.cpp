@@ -88,29 +88,29 @@ void crossoverSample (LinkwitzRileySplitter& f, size_t c, float x, float& low, f
     high = yL - f.r2 * yB + yH - yL2;
 }
 
-void SplitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* highSplitter, int numChannels,
-                 const ChunkArray* input, ChunkArray* low, ChunkArray* band, ChunkArray* high, int numSamples,
-                 SplitScratch&)
+// The three-band split, channel by channel and sample by sample.
+void splitPlain (const SplitJob& job)
 {
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < job.numChannels; ++c)
     {
         const auto k = static_cast<size_t> (c);
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = 0; i < job.numSamples; ++i)
         {
-            float below = 0.0f, rest = input[c][i], inside, above = 0.0f;
+            const float x = job.input[c][i];
+            float below = 0.0f, rest = x, inside, above = 0.0f;
 
-            if (lowSplitter != nullptr)
-                crossoverSample (*lowSplitter, k, input[c][i], below, rest);
+            if (job.lowSplitter != nullptr)
+                crossoverSample (*job.lowSplitter, k, x, below, rest);
 
             inside = rest;
 
-            if (highSplitter != nullptr)
-                crossoverSample (*highSplitter, k, rest, inside, above);
+            if (job.highSplitter != nullptr)
+                crossoverSample (*job.highSplitter, k, rest, inside, above);
 
-            low[c][i] = below;
-            band[c][i] = inside;
-            high[c][i] = above;
+            job.low[c][i] = below;
+            job.band[c][i] = inside;
+            job.high[c][i] = above;
         }
     }
 }
@@ -211,154 +211,229 @@ HWY_INLINE void maskedCrossoverStep (const Coefficients4& k, Vec4 x, State4& s, 
     s.s4 = hn::IfThenElse (active, next.s4, s.s4);
 }
 
-void SplitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* highSplitter, int numChannels,
-                 const ChunkArray* input, ChunkArray* low, ChunkArray* band, ChunkArray* high, int numSamples,
-                 SplitScratch& scratch)
+// The chunk's two channels interleaved (a mono chunk's channel twice), so
+// that one load gives a lane pair, and a zero pair after them for the lanes
+// that read one sample ahead.
+void interleaveSplitInput (const SplitJob& job)
 {
-    const Tag4 d;
-    const int n = numSamples;
-    const auto& second = numChannels > 1 ? input[1] : input[0];
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto& first = job.input[0];
+    const auto& second = job.numChannels > 1 ? job.input[1] : job.input[0];
+    float* pairs = job.scratch->input;
 
-    // Samples of both channels interleaved, so that one load gives a lane pair.
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < job.numSamples; i += lanes)
+        hn::StoreInterleaved2 (hn::LoadU (d, first.data() + i), hn::LoadU (d, second.data() + i), d, pairs + 2 * i);
+
+    std::fill (pairs + 2 * job.numSamples, pairs + 2 * (job.numSamples + SplitScratch::lag) + 4, 0.0f);
+}
+
+// The bands of one crossover lane pair, from outputs stored four lanes per
+// step, for steps from `first` on.
+void takeLanePair (const float* outputs, int first, int lanePair, const SplitJob& job, ChunkArray* bands)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+
+    for (int i = 0; i < job.numSamples; i += lanes)
     {
-        scratch.input[2 * i] = input[0][i];
-        scratch.input[2 * i + 1] = second[i];
-    }
+        Vec v[4];
+        hn::LoadInterleaved4 (d, outputs + 4 * (first + i), v[0], v[1], v[2], v[3]);
 
-    std::fill (scratch.input + 2 * n, scratch.input + 2 * n + 4, 0.0f);
-
-    // A mono chunk runs the second channel too, on a copy of the first; its
-    // state is put back afterwards.
-    std::array<float, 8> monoKeep {};
-
-    if (numChannels < 2)
-    {
-        size_t j = 0;
-
-        for (auto* f : { lowSplitter, highSplitter })
-        {
-            if (f != nullptr)
-            {
-                monoKeep[j] = f->s1[1];
-                monoKeep[j + 1] = f->s2[1];
-                monoKeep[j + 2] = f->s3[1];
-                monoKeep[j + 3] = f->s4[1];
-            }
-
-            j += 4;
-        }
-    }
-
-    if (lowSplitter != nullptr && highSplitter != nullptr)
-    {
-        // Lanes: low crossover left and right, high crossover left and right.
-        // The high lanes run `lag` samples behind the low ones, on the rest
-        // the low lanes left there, so that one sample's chain through both
-        // crossovers never holds up the next sample's state update.
-        constexpr int lag = SplitScratch::lag;
-        const auto k = coefficientsFor (*lowSplitter, *highSplitter);
-        auto s = stateOf (*lowSplitter, *highSplitter);
-        const auto lane = hn::Iota (d, 0.0f);
-        const auto lowLanes = lane < hn::Set (d, 2.0f);
-        const auto highLanes = hn::Not (lowLanes);
-
-        const auto input = [&] (int t)
-        {
-            const auto fresh = hn::LoadU (d, scratch.input + 2 * std::min (t, n));
-            const auto rest = t >= lag ? hn::LoadU (d, scratch.highOut + 4 * (t - lag)) : hn::Zero (d);
-            return hn::ConcatLowerLower (d, rest, fresh);
-        };
-
-        const auto step = [&] (int t, const hn::Mask<Tag4>* active)
-        {
-            Vec4 lo, hi;
-
-            if (active != nullptr)
-                maskedCrossoverStep (k, input (t), s, lo, hi, *active);
-            else
-                crossoverStep (k, input (t), s, lo, hi);
-
-            hn::StoreU (lo, d, scratch.lowOut + 4 * t);
-            hn::StoreU (hi, d, scratch.highOut + 4 * t);
-        };
-
-        // The high lanes wait for their first input, the low lanes stop at the
-        // chunk's end, and in a chunk shorter than the lag there is a gap
-        // where neither runs. In between, all four lanes run unmasked in a
-        // loop of their own, which keeps the states in registers.
-        const int together = std::max (lag, n);
-
-        for (int t = 0; t < std::min (lag, n); ++t)
-            step (t, &lowLanes);
-
-        for (int t = lag; t < n; ++t)
-            step (t, nullptr);
-
-        for (int t = together; t < n + lag; ++t)
-            step (t, &highLanes);
-
-        storeState (s, *lowSplitter, highSplitter);
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                low[c][i] = scratch.lowOut[4 * i + c];
-                band[c][i] = scratch.lowOut[4 * (i + lag) + 2 + c];
-                high[c][i] = scratch.highOut[4 * (i + lag) + 2 + c];
-            }
-        }
-    }
-    else
-    {
-        // One crossover: its two channels in the first two lanes (the other
-        // two follow along on the next sample and are thrown away).
-        auto& f = lowSplitter != nullptr ? *lowSplitter : *highSplitter;
-        const auto k = coefficientsFor (f, f);
-        auto s = stateOf (f, f);
-
-        for (int t = 0; t < n; ++t)
-        {
-            Vec4 lo, hi;
-            crossoverStep (k, hn::LoadU (d, scratch.input + 2 * t), s, lo, hi);
-            hn::StoreU (lo, d, scratch.lowOut + 4 * t);
-            hn::StoreU (hi, d, scratch.highOut + 4 * t);
-        }
-
-        storeState (s, f, nullptr);
-        const bool isLow = lowSplitter != nullptr;
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const float below = scratch.lowOut[4 * i + c], above = scratch.highOut[4 * i + c];
-                low[c][i] = isLow ? below : 0.0f;
-                band[c][i] = isLow ? above : below;
-                high[c][i] = isLow ? 0.0f : above;
-            }
-        }
-    }
-
-    if (numChannels < 2)
-    {
-        size_t j = 0;
-
-        for (auto* f : { lowSplitter, highSplitter })
-        {
-            if (f != nullptr)
-            {
-                f->s1[1] = monoKeep[j];
-                f->s2[1] = monoKeep[j + 1];
-                f->s3[1] = monoKeep[j + 2];
-                f->s4[1] = monoKeep[j + 3];
-            }
-
-            j += 4;
-        }
+        for (int c = 0; c < job.numChannels; ++c)
+            hn::StoreU (v[2 * lanePair + c], d, bands[c].data() + i);
     }
 }
+
+void clearBand (const SplitJob& job, ChunkArray* band)
+{
+    for (int c = 0; c < job.numChannels; ++c)
+        std::fill_n (band[c].data(), job.numSamples, 0.0f);
+}
+
+// A mono chunk runs the crossovers' second channel too, on a copy of the
+// first: its state is kept here and put back afterwards.
+class MonoStateKeeper
+{
+public:
+    explicit MonoStateKeeper (const SplitJob& j) : job (j)
+    {
+        if (job.numChannels > 1)
+            return;
+
+        size_t k = 0;
+
+        for (const auto* f : { job.lowSplitter, job.highSplitter })
+        {
+            if (f != nullptr)
+                kept[k] = { f->s1[1], f->s2[1], f->s3[1], f->s4[1] };
+
+            ++k;
+        }
+    }
+
+    void restore() const
+    {
+        if (job.numChannels > 1)
+            return;
+
+        size_t k = 0;
+
+        for (auto* f : { job.lowSplitter, job.highSplitter })
+        {
+            if (f != nullptr)
+            {
+                f->s1[1] = kept[k][0];
+                f->s2[1] = kept[k][1];
+                f->s3[1] = kept[k][2];
+                f->s4[1] = kept[k][3];
+            }
+
+            ++k;
+        }
+    }
+
+private:
+    const SplitJob& job;
+    std::array<std::array<float, 4>, 2> kept {};
+};
+
+// Both crossovers. Lanes: low crossover left and right, high crossover left
+// and right. The high lanes run `lag` samples behind the low ones, on the
+// rest the low lanes left there, so that one sample's chain through both
+// crossovers never holds up the next sample's state update. The high lanes
+// wait for their first input and the low lanes stop at the chunk's end; in a
+// chunk shorter than the lag there is a gap where neither runs.
+class SplitTwoStream
+{
+public:
+    static constexpr int lag = SplitScratch::lag;
+
+    explicit SplitTwoStream (const SplitJob& job)
+        : k (coefficientsFor (*job.lowSplitter, *job.highSplitter)),
+          s (stateOf (*job.lowSplitter, *job.highSplitter)),
+          active (hn::FirstN (Tag4(), 2)),
+          input (job.scratch->input),
+          lowOut (job.scratch->lowOut),
+          highOut (job.scratch->highOut),
+          n (job.numSamples)
+    {
+    }
+
+    // Steps left in the current phase (low lanes only, all lanes, high lanes
+    // only); 0 when done.
+    int beginRun() noexcept
+    {
+        const Tag4 d;
+        const int lowOnlyEnd = std::min (lag, n);
+
+        if (t < lowOnlyEnd)
+        {
+            active = hn::FirstN (d, 2);
+            return lowOnlyEnd - t;
+        }
+
+        if (t < n)
+        {
+            active = hn::FirstN (d, 4);
+            return n - t;
+        }
+
+        t = std::max (t, lag);
+        active = hn::Not (hn::FirstN (d, 2));
+        return n + lag - t;
+    }
+
+    HWY_INLINE void step() noexcept
+    {
+        // The input pair and the rest the low lanes left `lag` steps ago (the
+        // lanes that are not running may take anything).
+        const Tag4 d;
+        const auto fresh = hn::LoadU (d, input + 2 * t);
+        const auto rest = hn::LoadU (d, highOut + 4 * t);
+        Vec4 low, high;
+        maskedCrossoverStep (k, hn::ConcatLowerLower (d, rest, fresh), s, low, high, active);
+        hn::StoreU (low, d, lowOut + 4 * t);
+        hn::StoreU (high, d, highOut + 4 * (t + lag));
+        ++t;
+    }
+
+    // Stores the state and hands out the three bands.
+    void finish (const SplitJob& job) const
+    {
+        storeState (s, *job.lowSplitter, job.highSplitter);
+        takeLanePair (lowOut, 0, 0, job, job.low);
+        takeLanePair (lowOut, lag, 1, job, job.band);
+        takeLanePair (highOut, 2 * lag, 1, job, job.high);
+    }
+
+private:
+    Coefficients4 k;
+    State4 s;
+    hn::Mask<Tag4> active;
+    const float* input;
+    float* lowOut;
+    float* highOut;
+    int n;
+    int t = 0;
+};
+
+// One crossover: its two channels in the first two lanes (the other two
+// follow along on the next sample and are thrown away).
+class SplitOneStream
+{
+public:
+    explicit SplitOneStream (const SplitJob& job)
+        : filter (job.lowSplitter != nullptr ? job.lowSplitter : job.highSplitter),
+          k (coefficientsFor (*filter, *filter)),
+          s (stateOf (*filter, *filter)),
+          input (job.scratch->input),
+          lowOut (job.scratch->lowOut),
+          highOut (job.scratch->highOut),
+          n (job.numSamples)
+    {
+    }
+
+    int beginRun() const noexcept { return n - t; }
+
+    HWY_INLINE void step() noexcept
+    {
+        const Tag4 d;
+        Vec4 low, high;
+        crossoverStep (k, hn::LoadU (d, input + 2 * t), s, low, high);
+        hn::StoreU (low, d, lowOut + 4 * t);
+        hn::StoreU (high, d, highOut + 4 * t);
+        ++t;
+    }
+
+    void finish (const SplitJob& job) const
+    {
+        storeState (s, *filter, nullptr);
+
+        if (job.lowSplitter != nullptr)
+        {
+            takeLanePair (lowOut, 0, 0, job, job.low);
+            takeLanePair (highOut, 0, 0, job, job.band);
+            clearBand (job, job.high);
+        }
+        else
+        {
+            clearBand (job, job.low);
+            takeLanePair (lowOut, 0, 0, job, job.band);
+            takeLanePair (highOut, 0, 0, job, job.high);
+        }
+    }
+
+private:
+    LinkwitzRileySplitter* filter;
+    Coefficients4 k;
+    State4 s;
+    const float* input;
+    float* lowOut;
+    float* highOut;
+    int n;
+    int t = 0;
+};
 
 #endif
 
@@ -434,43 +509,44 @@ void StaticCurve (const ChunkArray& levelDb, const StyleChunk& style, const Curv
 //==============================================================================
 // Ballistics
 
-float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const BallisticsSettings& b,
-                      bool withTube, int numSamples, float& envelopeDb, ChunkArray& envelopeOut, float deepest)
+// Everything of the envelope's recursion that does not depend on the
+// envelope itself, worked out for the whole chunk: the attack coefficient,
+// the OPTO release coefficient with and without the slow blend (times the
+// share left by TUBE), the TUBE share, the envelope level below which the
+// slow blend is off, and the (1 - coefficient) x target parts of the updates.
+struct alignas (64) EnvelopePrepared
+{
+    ChunkArray attack, releaseFast, releaseSlow, tubeShare, optoEdge;
+    ChunkArray attackPull, fastPull, slowPull;
+};
+
+void prepareEnvelope (const EnvelopeJob& job, EnvelopePrepared& p)
 {
     // A release coefficient sits just below 1, so that one unit in its last
     // place changes 1 - coefficient, the speed of the release, by parts in
     // ten thousand: every coefficient is rounded exactly as the plain loop
     // rounds it (no fused multiply-adds here), and so is the envelope's own
     // update. Only the target curve may differ in its last bits.
-    //
-    // Everything that does not depend on the envelope itself is worked out
-    // for the whole chunk first: the attack coefficient, the OPTO release
-    // coefficient with and without the slow blend (times the share left by
-    // TUBE), and the envelope level below which the slow blend is off.
-    struct alignas (64) Prepared
-    {
-        ChunkArray attack, releaseFast, releaseSlow, tubeShare, optoEdge;
-        ChunkArray attackPull, fastPull, slowPull; // (1 - coefficient) x target
-    };
-
-    Prepared p;
     const Tag d;
     const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto& b = job.ballistics;
+    const auto& style = *job.style;
     const auto one = hn::Set (d, 1.0f), zero = hn::Zero (d), ceiling = hn::Set (d, 0.99999f);
     const auto attack = hn::Set (d, b.attackCoef), fastAttack = hn::Set (d, b.fastAttackCoef);
     const auto release = hn::Set (d, b.releaseCoef);
     const auto slowBlend = hn::Set (d, b.slowReleaseCoef * 0.6f + b.releaseCoef * 0.4f);
     const auto shareFloor = hn::Set (d, 0.001f);
 
-    for (int i = 0; i < numSamples; i += lanes)
+    for (int i = 0; i < job.numSamples; i += lanes)
     {
         const auto fet = hn::LoadU (d, style.fet.data() + i);
         const auto opto = hn::LoadU (d, style.opto.data() + i);
         const auto tube = hn::LoadU (d, style.tube.data() + i);
-        const auto target = hn::LoadU (d, targetDb.data() + i);
+        const auto target = hn::LoadU (d, job.targetDb->data() + i);
 
         // FET grabs faster than the set attack time.
-        hn::StoreU (hn::Add (hn::Mul (hn::Sub (one, fet), attack), hn::Mul (fet, fastAttack)), d, p.attack.data() + i);
+        const auto attackCoef = hn::Add (hn::Mul (hn::Sub (one, fet), attack), hn::Mul (fet, fastAttack));
+        hn::StoreU (attackCoef, d, p.attack.data() + i);
 
         // The optical cell lets go slowly only at the very end of a release.
         const auto optoOn = opto > shareFloor;
@@ -485,7 +561,7 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
         fast = hn::IfThenElse (tubeOn, hn::Mul (otherShare, fast), fast);
         slow = hn::IfThenElse (tubeOn, hn::Mul (otherShare, slow), slow);
 
-        if (! withTube)
+        if (! job.withTube)
         {
             fast = hn::Min (hn::Max (fast, zero), ceiling);
             slow = hn::Min (hn::Max (slow, zero), ceiling);
@@ -493,7 +569,7 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
 
         hn::StoreU (fast, d, p.releaseFast.data() + i);
         hn::StoreU (slow, d, p.releaseSlow.data() + i);
-        hn::StoreU (hn::Mul (hn::Sub (one, hn::LoadU (d, p.attack.data() + i)), target), d, p.attackPull.data() + i);
+        hn::StoreU (hn::Mul (hn::Sub (one, attackCoef), target), d, p.attackPull.data() + i);
         hn::StoreU (hn::Mul (hn::Sub (one, fast), target), d, p.fastPull.data() + i);
         hn::StoreU (hn::Mul (hn::Sub (one, slow), target), d, p.slowPull.data() + i);
         hn::StoreU (hn::IfThenElseZero (tubeOn, tube), d, p.tubeShare.data() + i);
@@ -502,65 +578,111 @@ float FollowEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const
         // target - 0.001 is negative.
         hn::StoreU (hn::Mul (hn::Sub (target, shareFloor), hn::Set (d, 0.5f)), d, p.optoEdge.data() + i);
     }
+}
 
-    // The recursion itself, one sample at a time; both coefficients are
-    // worked out and one is picked, as the attack/release choice on real
-    // signals is unpredictable.
-    const hn::CappedTag<float, 1> d1;
-    const auto zero1 = hn::Zero (d1), one1 = hn::Set (d1, 1.0f), ceiling1 = hn::Set (d1, 0.99999f);
-    const auto release1 = hn::Set (d1, b.releaseCoef), depthStep = hn::Set (d1, 0.02f);
-    const auto toDepth = hn::Set (d1, -1.0f / 18.0f);
-    auto e = hn::Set (d1, envelopeDb);
+// The recursion itself, one sample a step; the attack and the release
+// update are both worked out and one is picked, as the choice between them
+// on real signals is unpredictable.
+template <bool withTube>
+class EnvelopeStream
+{
+public:
+    using D1 = hn::CappedTag<float, 1>;
+    using Vec1 = hn::Vec<D1>;
 
-    if (withTube)
+    EnvelopeStream (const EnvelopeJob& job, const EnvelopePrepared& prepared)
+        : p (&prepared),
+          target (job.targetDb->data()),
+          out (job.envelopeOut->data()),
+          n (job.numSamples),
+          e (hn::Set (D1(), *job.envelopeDb)),
+          release (hn::Set (D1(), job.ballistics.releaseCoef))
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto target = hn::LoadU (d1, targetDb.data() + i);
-            const auto depth = hn::Min (hn::Max (hn::Mul (e, toDepth), zero1), one1);
-            const auto opto = hn::IfThenElse (e < hn::LoadU (d1, p.optoEdge.data() + i),
-                                              hn::LoadU (d1, p.releaseFast.data() + i),
-                                              hn::LoadU (d1, p.releaseSlow.data() + i));
-            const auto tube = hn::Mul (hn::Mul (hn::Add (one1, hn::Mul (depthStep, depth)), release1),
-                                       hn::LoadU (d1, p.tubeShare.data() + i));
-            const auto letGo = hn::Min (hn::Max (hn::Add (tube, opto), zero1), ceiling1);
-            const auto released = hn::Add (hn::Mul (hn::Sub (one1, letGo), target), hn::Mul (letGo, e));
-            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
-                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
-            e = hn::IfThenElse (e > target, attacked, released);
-            hn::StoreU (e, d1, envelopeOut.data() + i);
-        }
-    }
-    else
-    {
-        // No coefficient depends on the envelope but through the choice
-        // among three, so all three updates are worked out (their
-        // (1 - coefficient) x target parts ahead of time) and one is picked:
-        // the chain from one sample to the next is a multiply, an add and
-        // two picks.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto target = hn::LoadU (d1, targetDb.data() + i);
-            const auto attacked = hn::Add (hn::LoadU (d1, p.attackPull.data() + i),
-                                           hn::Mul (hn::LoadU (d1, p.attack.data() + i), e));
-            const auto fast = hn::Add (hn::LoadU (d1, p.fastPull.data() + i),
-                                       hn::Mul (hn::LoadU (d1, p.releaseFast.data() + i), e));
-            const auto slow = hn::Add (hn::LoadU (d1, p.slowPull.data() + i),
-                                       hn::Mul (hn::LoadU (d1, p.releaseSlow.data() + i), e));
-            const auto released = hn::IfThenElse (e < hn::LoadU (d1, p.optoEdge.data() + i), fast, slow);
-            e = hn::IfThenElse (e > target, attacked, released);
-            hn::StoreU (e, d1, envelopeOut.data() + i);
-        }
     }
 
-    envelopeDb = hn::GetLane (e);
+    int beginRun() const noexcept { return n - i; }
 
-    auto peak = hn::Set (d, deepest);
+    HWY_INLINE void step() noexcept
+    {
+        const D1 d1;
+        const auto t = hn::LoadU (d1, target + i);
+        const auto attacked = hn::Add (hn::LoadU (d1, p->attackPull.data() + i),
+                                       hn::Mul (hn::LoadU (d1, p->attack.data() + i), e));
+        Vec1 released;
 
-    for (int i = 0; i < numSamples; i += lanes)
-        peak = finitePeak (d, peak, hn::Neg (hn::LoadU (d, envelopeOut.data() + i)), i, numSamples);
+        if constexpr (withTube)
+        {
+            // Under the TUBE share a reduction deeper than a fraction of a dB
+            // drives the release coefficient into its ceiling, and there it
+            // stays while the reduction lasts. The update with the ceiling
+            // (its pull worked out from the target alone) is taken on a
+            // branch that the processor predicts, so the next sample need not
+            // wait for the long chain from the envelope to its coefficient;
+            // that chain only decides the branch, and where it ends below the
+            // ceiling the update is made from it as before. Both give the
+            // same bits as the plain loop.
+            const auto zero = hn::Zero (d1), one = hn::Set (d1, 1.0f), ceiling = hn::Set (d1, 0.99999f);
+            const auto depth = hn::Min (hn::Max (hn::Mul (e, hn::Set (d1, -1.0f / 18.0f)), zero), one);
+            const auto opto = hn::IfThenElse (e < hn::LoadU (d1, p->optoEdge.data() + i),
+                                              hn::LoadU (d1, p->releaseFast.data() + i),
+                                              hn::LoadU (d1, p->releaseSlow.data() + i));
+            const auto tube = hn::Mul (hn::Mul (hn::Add (one, hn::Mul (hn::Set (d1, 0.02f), depth)), release),
+                                       hn::LoadU (d1, p->tubeShare.data() + i));
+            const auto letGoUnclamped = hn::Add (tube, opto);
 
-    return largestLane (d, peak);
+            if (HWY_LIKELY (hn::AllTrue (d1, letGoUnclamped >= ceiling)))
+            {
+                released = hn::Add (hn::Mul (hn::Sub (one, ceiling), t), hn::Mul (ceiling, e));
+            }
+            else
+            {
+                const auto letGo = hn::Min (hn::Max (letGoUnclamped, zero), ceiling);
+                released = hn::Add (hn::Mul (hn::Sub (one, letGo), t), hn::Mul (letGo, e));
+            }
+        }
+        else
+        {
+            // No coefficient depends on the envelope but through the choice
+            // between fast and slow, so both updates are worked out (their
+            // (1 - coefficient) x target parts ahead of time) and one is
+            // picked: the chain from one sample to the next is a multiply,
+            // an add and two picks.
+            const auto fast = hn::Add (hn::LoadU (d1, p->fastPull.data() + i),
+                                       hn::Mul (hn::LoadU (d1, p->releaseFast.data() + i), e));
+            const auto slow = hn::Add (hn::LoadU (d1, p->slowPull.data() + i),
+                                       hn::Mul (hn::LoadU (d1, p->releaseSlow.data() + i), e));
+            released = hn::IfThenElse (e < hn::LoadU (d1, p->optoEdge.data() + i), fast, slow);
+        }
+
+        e = hn::IfThenElse (e > t, attacked, released);
+        hn::StoreU (e, d1, out + i);
+        ++i;
+    }
+
+    float envelope() const noexcept { return hn::GetLane (e); }
+
+private:
+    const EnvelopePrepared* p;
+    const float* target;
+    float* out;
+    int n;
+    int i = 0;
+    Vec1 e;
+    Vec1 release;
+};
+
+void finishEnvelope (const EnvelopeJob& job, float envelope)
+{
+    *job.envelopeDb = envelope;
+
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    auto peak = hn::Set (d, *job.deepest);
+
+    for (int i = 0; i < job.numSamples; i += lanes)
+        peak = finitePeak (d, peak, hn::Neg (hn::LoadU (d, job.envelopeOut->data() + i)), i, job.numSamples);
+
+    *job.deepest = largestLane (d, peak);
 }
 
 void DecibelsToGains (ChunkArray& values, int numSamples)
@@ -675,145 +797,34 @@ void CompressAndShape (const ChunkArray& band, const ChunkArray& gains, const Ch
     }
 }
 
-// The tone tilt and DC blocker when the stage runs on every sample of the
-// chunk: the two first-order recursions as short loops (one chain per
-// channel, the channels overlapping), the rest as vector passes; the same
-// operations in the same order as the per-sample path below.
-void finishEveryColoredSample (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
-                               const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states,
-                               int numSamples, ChunkArray* colored)
+// The tone tilt, DC blocker and blend sample by sample, for chunks where the
+// stage does not run on every sample: plain per-sample recursions in the
+// plain loop's order of operations (this file is compiled without
+// contraction into fused multiply-adds), both channels in one pass so that
+// their chains overlap; the branches follow settings that change slowly.
+void finishColorationPerSample (const ToneJob& job)
 {
-    const Tag d;
-    const int lanes = static_cast<int> (hn::Lanes (d));
-    const hn::CappedTag<float, 1> d1;
-    const auto a1 = hn::Set (d1, 1.0f - toneCoef), pole1 = hn::Set (d1, toneCoef), keep1 = hn::Set (d1, 0.9995f);
-    alignas (64) ChunkArray lowpass[2], tilted[2];
-
-    // Low-pass of the tilt: lp = (1 - coef) y + coef lp.
-    {
-        auto lp0 = hn::Set (d1, states[0].lowpass), lp1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].lowpass);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            lp0 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[0].data() + i)), hn::Mul (pole1, lp0));
-            hn::StoreU (lp0, d1, lowpass[0].data() + i);
-
-            if (numChannels > 1)
-            {
-                lp1 = hn::Add (hn::Mul (a1, hn::LoadU (d1, shaped[1].data() + i)), hn::Mul (pole1, lp1));
-                hn::StoreU (lp1, d1, lowpass[1].data() + i);
-            }
-        }
-
-        states[0].lowpass = hn::GetLane (lp0);
-
-        if (numChannels > 1)
-            states[1].lowpass = hn::GetLane (lp1);
-    }
-
-    // The tilt itself.
-    const auto one = hn::Set (d, 1.0f), bright = hn::Set (d, 0.001f), dark = hn::Set (d, -0.001f);
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        for (int i = 0; i < numSamples; i += lanes)
-        {
-            const auto y = hn::LoadU (d, shaped[c].data() + i);
-            const auto lp = hn::LoadU (d, lowpass[c].data() + i);
-            const auto hp = hn::Sub (y, lp);
-            const auto tn = hn::LoadU (d, tone.data() + i);
-            const auto up = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 0.5f)), hn::Mul (hp, hn::Set (d, 1.6f))), tn),
-                                     hn::Mul (hn::Sub (one, tn), y));
-            const auto down = hn::Add (hn::Mul (hn::Add (hn::Mul (lp, hn::Set (d, 1.45f)), hn::Mul (hp, hn::Set (d, 0.55f))),
-                                                hn::Neg (tn)),
-                                       hn::Mul (hn::Add (one, tn), y));
-            hn::StoreU (hn::IfThenElse (tn > bright, up, hn::IfThenElse (tn < dark, down, y)), d, tilted[c].data() + i);
-        }
-    }
-
-    // DC blocker: z = y - previous y + previous z x 0.9995.
-    {
-        auto in0 = hn::Set (d1, states[0].prevInput), out0 = hn::Set (d1, states[0].prevOutput);
-        auto in1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevInput);
-        auto out1 = hn::Set (d1, states[numChannels > 1 ? 1 : 0].prevOutput);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto y0 = hn::LoadU (d1, tilted[0].data() + i);
-            out0 = hn::Add (hn::Sub (y0, in0), hn::Mul (out0, keep1));
-            in0 = y0;
-            hn::StoreU (out0, d1, tilted[0].data() + i);
-
-            if (numChannels > 1)
-            {
-                const auto y1 = hn::LoadU (d1, tilted[1].data() + i);
-                out1 = hn::Add (hn::Sub (y1, in1), hn::Mul (out1, keep1));
-                in1 = y1;
-                hn::StoreU (out1, d1, tilted[1].data() + i);
-            }
-        }
-
-        states[0].prevInput = hn::GetLane (in0);
-        states[0].prevOutput = hn::GetLane (out0);
-
-        if (numChannels > 1)
-        {
-            states[1].prevInput = hn::GetLane (in1);
-            states[1].prevOutput = hn::GetLane (out1);
-        }
-    }
-
-    // Blend back towards the compressed signal.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        for (int i = 0; i < numSamples; i += lanes)
-        {
-            const auto x = hn::LoadU (d, comp[c].data() + i);
-            const auto z = hn::LoadU (d, tilted[c].data() + i);
-            hn::StoreU (hn::Add (x, hn::Mul (hn::Sub (z, x), hn::LoadU (d, color.amount.data() + i))), d,
-                        colored[c].data() + i);
-        }
-    }
-}
-
-void FinishColoration (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
-                       const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states, int numSamples,
-                       ChunkArray* colored)
-{
-    bool everySample = true;
-
-    for (int i = 0; i < numSamples && everySample; ++i)
-        everySample = color.active[i] != 0.0f;
-
-    if (everySample)
-    {
-        finishEveryColoredSample (shaped, comp, color, tone, toneCoef, numChannels, states, numSamples, colored);
-        return;
-    }
-
-    // Plain per-sample recursions in the plain loop's order of operations
-    // (this file is compiled without contraction into fused multiply-adds),
-    // both channels in one pass so that their chains overlap; the branches
-    // follow settings that change slowly.
+    const float toneCoef = job.toneCoef;
     const float a = 1.0f - toneCoef;
+    const auto& color = *job.color;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < job.numSamples; ++i)
     {
         if (color.active[i] == 0.0f)
         {
-            for (int c = 0; c < numChannels; ++c)
-                colored[c][i] = comp[c][i];
+            for (int c = 0; c < job.numChannels; ++c)
+                job.colored[c][i] = job.comp[c][i];
 
             continue;
         }
 
-        const float tn = tone[i];
+        const float tn = (*job.tone)[i];
         const float amount = color.amount[i];
 
-        for (int c = 0; c < numChannels; ++c)
+        for (int c = 0; c < job.numChannels; ++c)
         {
-            auto& s = states[c];
-            float y = shaped[c][i];
+            auto& s = job.states[c];
+            float y = job.shaped[c][i];
 
             // Tilt around an 800 Hz one-pole split; the low-pass always runs.
             const float lp = a * y + toneCoef * s.lowpass;
@@ -829,9 +840,331 @@ void FinishColoration (const ChunkArray* shaped, const ChunkArray* comp, const C
             s.prevInput = y;
             s.prevOutput = z;
 
-            colored[c][i] = comp[c][i] + (z - comp[c][i]) * amount;
+            const float comp = job.comp[c][i];
+            job.colored[c][i] = comp + (z - comp) * amount;
         }
     }
+}
+
+#if HWY_TARGET != HWY_SCALAR
+
+// When the stage runs on every sample of the chunk (and the processor's
+// vectors have two lanes at least): both channels side by side as the two
+// lanes of one vector, the low-pass, the tilt and the DC blocker of a sample
+// in one step, so that the two recursions (low-pass and DC blocker) overlap;
+// the same operations in the same order as the per-sample path above. The
+// shaped samples come in pairs (a mono chunk runs the second lane on a copy
+// of the first and keeps nothing of it), and the DC blocker's output goes
+// back in their place.
+void interleaveShaped (const ToneJob& job, float* pairs)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto& first = job.shaped[0];
+    const auto& second = job.numChannels > 1 ? job.shaped[1] : job.shaped[0];
+
+    for (int i = 0; i < job.numSamples; i += lanes)
+        hn::StoreInterleaved2 (hn::LoadU (d, first.data() + i), hn::LoadU (d, second.data() + i), d, pairs + 2 * i);
+}
+
+// The tilt's weights per sample, as the per-sample path picks them: where
+// the tone is bright, (lp x 0.5 + hp x 1.6) x tn + (1 - tn) x y; where it is
+// dark, (lp x 1.45 + hp x 0.55) x (-tn) + (1 + tn) x y; elsewhere y as it is
+// (`keep`).
+struct alignas (64) TiltWeights
+{
+    ChunkArray low, high, tilt, rest, keep;
+};
+
+// Works out the tilt's weights; false when no sample of the chunk is tilted.
+bool prepareTilt (const ToneJob& job, TiltWeights& w)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+    const auto one = hn::Set (d, 1.0f), bright = hn::Set (d, 0.001f), dark = hn::Set (d, -0.001f);
+    auto tilted = hn::Zero (d);
+
+    // Mostly the tone stands at 0 over the whole chunk.
+    for (int i = 0; i < job.numSamples; i += lanes)
+    {
+        const auto tn = hn::LoadU (d, job.tone->data() + i);
+        const auto tilts = hn::And (hn::Or (tn > bright, tn < dark), lanesInChunk (d, i, job.numSamples));
+        tilted = hn::Or (tilted, hn::IfThenElseZero (tilts, one));
+    }
+
+    if (largestLane (d, tilted) == 0.0f)
+        return false;
+
+    for (int i = 0; i < job.numSamples; i += lanes)
+    {
+        const auto tn = hn::LoadU (d, job.tone->data() + i);
+        const auto isBright = tn > bright;
+        const auto keep = hn::Not (hn::Or (isBright, tn < dark));
+        hn::StoreU (hn::IfThenElse (isBright, hn::Set (d, 0.5f), hn::Set (d, 1.45f)), d, w.low.data() + i);
+        hn::StoreU (hn::IfThenElse (isBright, hn::Set (d, 1.6f), hn::Set (d, 0.55f)), d, w.high.data() + i);
+        hn::StoreU (hn::IfThenElse (isBright, tn, hn::Neg (tn)), d, w.tilt.data() + i);
+        hn::StoreU (hn::IfThenElse (isBright, hn::Sub (one, tn), hn::Add (one, tn)), d, w.rest.data() + i);
+        hn::StoreU (hn::IfThenElseZero (keep, one), d, w.keep.data() + i);
+    }
+
+    return true;
+}
+
+template <bool withTilt>
+class ToneStream
+{
+public:
+    using D2 = hn::CappedTag<float, 2>;
+    using Vec2 = hn::Vec<D2>;
+
+    ToneStream (const ToneJob& job, float* samplePairs, const TiltWeights& tiltWeights)
+        : pairs (samplePairs),
+          w (&tiltWeights),
+          n (job.numSamples),
+          a (hn::Set (D2(), 1.0f - job.toneCoef)),
+          pole (hn::Set (D2(), job.toneCoef))
+    {
+        const auto& other = job.states[job.numChannels > 1 ? 1 : 0];
+        lowpass = pair (job.states[0].lowpass, other.lowpass);
+        previousIn = pair (job.states[0].prevInput, other.prevInput);
+        previousOut = pair (job.states[0].prevOutput, other.prevOutput);
+    }
+
+    int beginRun() const noexcept { return n - i; }
+
+    HWY_INLINE void step() noexcept
+    {
+        const D2 d2;
+        const auto y = hn::LoadU (d2, pairs + 2 * i);
+
+        // Tilt around an 800 Hz one-pole split; the low-pass always runs.
+        lowpass = hn::Add (hn::Mul (a, y), hn::Mul (pole, lowpass));
+        auto tilted = y;
+
+        if constexpr (withTilt)
+        {
+            const auto hp = hn::Sub (y, lowpass);
+            const auto weighted = hn::Add (hn::Mul (hn::Add (hn::Mul (lowpass, hn::Set (d2, w->low[i])),
+                                                             hn::Mul (hp, hn::Set (d2, w->high[i]))),
+                                                    hn::Set (d2, w->tilt[i])),
+                                           hn::Mul (hn::Set (d2, w->rest[i]), y));
+            tilted = hn::IfThenElse (hn::Set (d2, w->keep[i]) > hn::Zero (d2), y, weighted);
+        }
+
+        // DC blocker: z = y - previous y + previous z x 0.9995.
+        previousOut = hn::Add (hn::Sub (tilted, previousIn), hn::Mul (previousOut, hn::Set (d2, 0.9995f)));
+        previousIn = tilted;
+        hn::StoreU (previousOut, d2, pairs + 2 * i);
+        ++i;
+    }
+
+    void storeState (const ToneJob& job) const
+    {
+        alignas (16) float values[3][2];
+        hn::StoreU (lowpass, D2(), values[0]);
+        hn::StoreU (previousIn, D2(), values[1]);
+        hn::StoreU (previousOut, D2(), values[2]);
+
+        for (int c = 0; c < job.numChannels; ++c)
+            job.states[c] = { values[0][c], values[1][c], values[2][c] };
+    }
+
+private:
+    static Vec2 pair (float first, float second)
+    {
+        alignas (16) const float values[2] = { first, second };
+        return hn::LoadU (D2(), values);
+    }
+
+    float* pairs;
+    const TiltWeights* w;
+    int n;
+    int i = 0;
+    Vec2 a, pole, lowpass, previousIn, previousOut;
+};
+
+// Blend back towards the compressed signal, from the DC blocker's output
+// pairs.
+void blendColored (const ToneJob& job, const float* pairs)
+{
+    const Tag d;
+    const int lanes = static_cast<int> (hn::Lanes (d));
+
+    for (int i = 0; i < job.numSamples; i += lanes)
+    {
+        Vec z[2];
+        hn::LoadInterleaved2 (d, pairs + 2 * i, z[0], z[1]);
+        const auto amount = hn::LoadU (d, job.color->amount.data() + i);
+
+        for (int c = 0; c < job.numChannels; ++c)
+        {
+            const auto x = hn::LoadU (d, job.comp[c].data() + i);
+            hn::StoreU (hn::Add (x, hn::Mul (hn::Sub (z[c], x), amount)), d, job.colored[c].data() + i);
+        }
+    }
+}
+
+#endif
+
+//==============================================================================
+// The recursions side by side
+//
+// Each recursion is a stream of steps, one sample a step. A stream object is
+// small (its arrays live elsewhere) and the loop steps copies of its own, so
+// that the states stay in registers.
+
+// Stands for a recursion that has no chunk to work on.
+struct NoStream
+{
+    int beginRun() const noexcept { return 0; }
+    void step() noexcept {}
+};
+
+template <class... Streams>
+HWY_INLINE void stepTogether (int count, Streams&... streams)
+{
+    for (int k = 0; k < count; ++k)
+        (streams.step(), ...);
+}
+
+// Steps every stream that has steps left in its current run side by side,
+// for as many steps as the shortest of those runs, until none has any left.
+template <class A, class B, class C>
+HWY_INLINE void runSideBySide (A& aIn, B& bIn, C& cIn)
+{
+    A a = aIn;
+    B b = bIn;
+    C c = cIn;
+
+    for (;;)
+    {
+        const int na = a.beginRun(), nb = b.beginRun(), nc = c.beginRun();
+        int count = 0;
+
+        for (const int left : { na, nb, nc })
+            if (left > 0 && (count == 0 || left < count))
+                count = left;
+
+        if (count == 0)
+            break;
+
+        if (na > 0 && nb > 0 && nc > 0)
+            stepTogether (count, a, b, c);
+        else if (na > 0 && nb > 0)
+            stepTogether (count, a, b);
+        else if (na > 0 && nc > 0)
+            stepTogether (count, a, c);
+        else if (nb > 0 && nc > 0)
+            stepTogether (count, b, c);
+        else if (na > 0)
+            stepTogether (count, a);
+        else if (nb > 0)
+            stepTogether (count, b);
+        else
+            stepTogether (count, c);
+    }
+
+    aIn = a;
+    bIn = b;
+    cIn = c;
+}
+
+template <class Split, class Envelope>
+void runWithTone (Split& split, Envelope& envelope, const ToneJob* job)
+{
+#if HWY_TARGET != HWY_SCALAR
+    if (job != nullptr && job->everySample)
+    {
+        alignas (64) float pairs[2 * maxChunk];
+        TiltWeights tiltWeights;
+        interleaveShaped (*job, pairs);
+
+        if (prepareTilt (*job, tiltWeights))
+        {
+            ToneStream<true> tone (*job, pairs, tiltWeights);
+            runSideBySide (split, envelope, tone);
+            tone.storeState (*job);
+        }
+        else
+        {
+            ToneStream<false> tone (*job, pairs, tiltWeights);
+            runSideBySide (split, envelope, tone);
+            tone.storeState (*job);
+        }
+
+        blendColored (*job, pairs);
+        return;
+    }
+#endif
+
+    NoStream none;
+    runSideBySide (split, envelope, none);
+
+    if (job != nullptr)
+        finishColorationPerSample (*job);
+}
+
+template <class Split>
+void runWithEnvelope (Split& split, const EnvelopeJob* job, const ToneJob* tone)
+{
+    if (job == nullptr)
+    {
+        NoStream none;
+        runWithTone (split, none, tone);
+        return;
+    }
+
+    EnvelopePrepared prepared;
+    prepareEnvelope (*job, prepared);
+
+    if (job->withTube)
+    {
+        EnvelopeStream<true> envelope (*job, prepared);
+        runWithTone (split, envelope, tone);
+        finishEnvelope (*job, envelope.envelope());
+    }
+    else
+    {
+        EnvelopeStream<false> envelope (*job, prepared);
+        runWithTone (split, envelope, tone);
+        finishEnvelope (*job, envelope.envelope());
+    }
+}
+
+void RunRecursions (const SplitJob* split, const EnvelopeJob* envelope, const ToneJob* tone)
+{
+    NoStream none;
+
+#if HWY_TARGET == HWY_SCALAR
+    if (split != nullptr)
+        splitPlain (*split);
+
+    runWithEnvelope (none, envelope, tone);
+#else
+    if (split == nullptr)
+    {
+        runWithEnvelope (none, envelope, tone);
+        return;
+    }
+
+    const MonoStateKeeper monoState (*split);
+    interleaveSplitInput (*split);
+
+    if (split->lowSplitter != nullptr && split->highSplitter != nullptr)
+    {
+        SplitTwoStream stream (*split);
+        runWithEnvelope (stream, envelope, tone);
+        stream.finish (*split);
+    }
+    else
+    {
+        SplitOneStream stream (*split);
+        runWithEnvelope (stream, envelope, tone);
+        stream.finish (*split);
+    }
+
+    monoState.restore();
+#endif
 }
 
 //==============================================================================
@@ -890,14 +1223,12 @@ HWY_AFTER_NAMESPACE();
 
 namespace signal_kernels
 {
-HWY_EXPORT (SplitBands);
 HWY_EXPORT (DetectLevels);
 HWY_EXPORT (StaticCurve);
-HWY_EXPORT (FollowEnvelope);
 HWY_EXPORT (DecibelsToGains);
 HWY_EXPORT (ColorationSettingsFor);
 HWY_EXPORT (CompressAndShape);
-HWY_EXPORT (FinishColoration);
+HWY_EXPORT (RunRecursions);
 HWY_EXPORT (RenderOutput);
 
 void selectInstructionSet()
@@ -919,14 +1250,6 @@ const char* instructionSetName()
     return hwy::TargetName (usable & -usable);
 }
 
-void splitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* highSplitter, int numChannels,
-                 const ChunkArray* input, ChunkArray* low, ChunkArray* band, ChunkArray* high, int numSamples,
-                 SplitScratch& scratch) noexcept
-{
-    HWY_DYNAMIC_DISPATCH (SplitBands) (lowSplitter, highSplitter, numChannels, input, low, band, high, numSamples,
-                                       scratch);
-}
-
 float detectLevels (const ChunkArray* band, int numChannels, int numSamples, ChunkArray& levelDb) noexcept
 {
     return HWY_DYNAMIC_DISPATCH (DetectLevels) (band, numChannels, numSamples, levelDb);
@@ -936,14 +1259,6 @@ void staticCurve (const ChunkArray& levelDb, const StyleChunk& style, const Curv
                   ChunkArray& targetDb) noexcept
 {
     HWY_DYNAMIC_DISPATCH (StaticCurve) (levelDb, style, curve, numSamples, targetDb);
-}
-
-float followEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const BallisticsSettings& ballistics,
-                      bool withTube, int numSamples, float& envelopeDb, ChunkArray& envelopeOut,
-                      float deepest) noexcept
-{
-    return HWY_DYNAMIC_DISPATCH (FollowEnvelope) (targetDb, style, ballistics, withTube, numSamples, envelopeDb,
-                                                  envelopeOut, deepest);
 }
 
 void decibelsToGains (ChunkArray& values, int numSamples) noexcept
@@ -964,12 +1279,9 @@ void compressAndShape (const ChunkArray& band, const ChunkArray& gains, const Ch
     HWY_DYNAMIC_DISPATCH (CompressAndShape) (band, gains, makeup, color, style, shape, numSamples, comp, shaped);
 }
 
-void finishColoration (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
-                       const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states,
-                       int numSamples, ChunkArray* colored) noexcept
+void runRecursions (const SplitJob* split, const EnvelopeJob* envelope, const ToneJob* tone) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (FinishColoration) (shaped, comp, color, tone, toneCoef, numChannels, states, numSamples,
-                                             colored);
+    HWY_DYNAMIC_DISPATCH (RunRecursions) (split, envelope, tone);
 }
 
 float renderOutput (const ChunkArray& dry, const ChunkArray& band, const ChunkArray& low, const ChunkArray& high,

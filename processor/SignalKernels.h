@@ -31,24 +31,38 @@ void selectInstructionSet();
 // Name of the code path in use ("AVX2", "SSE4", ...), for benchmarks.
 const char* instructionSetName();
 
-// Work space of splitBands: the two crossovers' lanes, interleaved.
+// Work space of the band split: the two crossovers' lanes, interleaved.
 struct alignas (64) SplitScratch
 {
     static constexpr int lag = 4;
-    float input[2 * maxChunk + 8];
-    float lowOut[4 * (maxChunk + lag)];
-    float highOut[4 * (maxChunk + lag)];
-};
 
+    // Both channels' samples in pairs, then zeros for the steps past the
+    // chunk's end.
+    float input[2 * (maxChunk + lag) + 4];
+
+    // Per step, the four lanes' outputs; the high outputs `lag` steps on,
+    // where the high lanes read the rest that the low lanes left.
+    float lowOut[4 * (maxChunk + lag)];
+    float highOut[4 * (maxChunk + 2 * lag)];
+};
 // The three-band split of one chunk: the low crossover splits the input into
 // low and rest, the high crossover splits rest into band and high. Either
 // crossover may be null (not in use): low is then 0 and rest the input, or
 // band is rest and high 0. Both crossovers and both channels run as
 // independent lanes. With one channel, the crossovers' second channel is
 // left as it was.
-void splitBands (LinkwitzRileySplitter* lowSplitter, LinkwitzRileySplitter* highSplitter, int numChannels,
-                 const ChunkArray* input, ChunkArray* low, ChunkArray* band, ChunkArray* high, int numSamples,
-                 SplitScratch& scratch) noexcept;
+struct SplitJob
+{
+    LinkwitzRileySplitter* lowSplitter;
+    LinkwitzRileySplitter* highSplitter;
+    int numChannels;
+    int numSamples;
+    const ChunkArray* input;
+    ChunkArray* low;
+    ChunkArray* band;
+    ChunkArray* high;
+    SplitScratch* scratch;
+};
 
 // Stereo-linked detector: levelDb = 20 log10 of the largest absolute sample
 // over the channels, or -100 at or below 0.00001. Returns the chunk's largest
@@ -81,13 +95,21 @@ struct BallisticsSettings
 };
 
 // The attack and release recursion of the gain-reduction envelope, from the
-// target curve; writes the envelope per sample and updates envelopeDb.
-// Returns the chunk's deepest finite reduction as a positive dB value, or
-// `deepest` when that is larger. withTube may be false only when no sample of
-// the chunk has a TUBE share.
-float followEnvelope (const ChunkArray& targetDb, const StyleChunk& style, const BallisticsSettings& ballistics,
-                      bool withTube, int numSamples, float& envelopeDb, ChunkArray& envelopeOut,
-                      float deepest) noexcept;
+// target curve: writes the envelope per sample and updates envelopeDb, and
+// raises deepest to the chunk's deepest finite reduction (a positive dB
+// value). withTube may be false only when no sample of the chunk has a TUBE
+// share.
+struct EnvelopeJob
+{
+    const ChunkArray* targetDb;
+    const StyleChunk* style;
+    BallisticsSettings ballistics;
+    bool withTube;
+    int numSamples;
+    float* envelopeDb;
+    ChunkArray* envelopeOut;
+    float* deepest;
+};
 
 // gain = 10^(0.05 x dB), in place.
 void decibelsToGains (ChunkArray& values, int numSamples) noexcept;
@@ -120,9 +142,27 @@ struct ToneState
 // Tone tilt, DC blocker and the blend back towards comp, for one or two
 // channels: colored per sample (comp where the stage is not active, which
 // leaves the filter states alone).
-void finishColoration (const ChunkArray* shaped, const ChunkArray* comp, const ColorationChunk& color,
-                       const ChunkArray& tone, float toneCoef, int numChannels, ToneState* states,
-                       int numSamples, ChunkArray* colored) noexcept;
+struct ToneJob
+{
+    const ChunkArray* shaped;
+    const ChunkArray* comp;
+    const ColorationChunk* color;
+    const ChunkArray* tone;
+    float toneCoef;
+    int numChannels;
+    int numSamples;
+    bool everySample; // the stage runs on every sample of the chunk
+    ToneState* states;
+    ChunkArray* colored;
+};
+
+// The recursions of the signal path: the band split, the envelope and the
+// tone tilt with its DC blocker, each a chain from one sample to the next
+// that keeps the processor waiting. Given jobs of different chunks (any of
+// them may be null), they run side by side, sample by sample, so that the
+// processor works on all three chains at once. A tone job whose chunk is not
+// coloured on every sample runs on its own after the others.
+void runRecursions (const SplitJob* split, const EnvelopeJob* envelope, const ToneJob* tone) noexcept;
 
 // Per-sample settings of the output stage.
 struct OutputChunk

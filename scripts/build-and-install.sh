@@ -8,7 +8,12 @@ build_dir="${QUILLMARSH_BUILD_DIR:-$root/build/release}"
 
 "$root/scripts/install-packages.sh" build
 
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMARSH_BUILD_TESTS=OFF
+# Highway linked in statically: the bundle must not need libhwy at run time.
+highway="$root/build/highway"
+"$root/scripts/build-highway.sh" linux "$highway"
+
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMARSH_BUILD_TESTS=OFF \
+    -Dhwy_DIR="$highway/prefix/lib/cmake/hwy"
 cmake --build "$build_dir" --target Quillmarsh_VST3 --parallel "$(nproc)"
 
 bundle="$build_dir/Quillmarsh_artefacts/Release/VST3/Quillmarsh.vst3"

@@ -29,7 +29,7 @@ build_dir="$(cd "$build_dir" && pwd)"
 codecs="$build_dir/image-codecs"
 "$root/scripts/windows/build-image-codecs.sh" "$codecs"
 highway="$build_dir/highway"
-"$root/scripts/windows/build-highway.sh" "$highway"
+"$root/scripts/build-highway.sh" windows "$highway"
 
 # JUCE is a package of the build machine: its CMake files sit in the machine's
 # multiarch folder, which CMake does not search for a Windows target.

@@ -15,7 +15,10 @@ build_packages=(
     libxrandr-dev libxcursor-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-roboto-slab
     # Google Highway: vector maths with the instruction set chosen at run time.
-    libhwy-dev
+    # The scripts link a static build of Debian's source package into the
+    # bundle (build-highway.sh, which unpacks it with dpkg-source); a plain
+    # CMake build without -Dhwy_DIR takes the shared libhwy-dev.
+    libhwy-dev dpkg-dev
     # The framework's widgets draw in its default typeface: without a system
     # font they would show no text at all.
     fonts-dejavu-core
@@ -30,10 +33,11 @@ test_packages=(
     libxtst-dev
 )
 
-# mingw-w64 (posix threads) and its zlib; dpkg-dev to unpack the Debian sources
-# of the image codecs built for Windows; Wine to run the smoke test.
+# mingw-w64 (posix threads) and its zlib; Wine to run the smoke test. (The
+# image codecs are built for Windows from Debian's sources, unpacked with
+# dpkg-dev from the build packages.)
 windows_packages=(
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
 
 packages=()

@@ -9,9 +9,16 @@ jobs="$(nproc)"
 
 "$root/scripts/install-packages.sh" test
 
+# Highway linked in statically, as build-and-install.sh ships it.
+highway="$root/build/highway"
+"$root/scripts/build-highway.sh" linux "$highway"
+highway_option=(-Dhwy_DIR="$highway/prefix/lib/cmake/hwy")
+
 echo "== Release build and tests"
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMARSH_BUILD_TESTS=ON
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMARSH_BUILD_TESTS=ON "${highway_option[@]}"
 cmake --build "$build_dir" --parallel "$jobs"
+# The bundle must load on a machine without Debian's libhwy.
+"$root/scripts/check-linux-bundle.sh" "$build_dir/Quillmarsh_artefacts/Release/VST3/Quillmarsh.vst3"
 # The editor tests need an X display; the others do not mind one.
 "$root/scripts/with-xvfb.sh" ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
 
@@ -28,7 +35,7 @@ run_sanitized() {
     local dir="$root/build/$name"
     echo "== Unit tests under -fsanitize=$sanitizer"
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-g -O1" \
-        -DQUILLMARSH_BUILD_TESTS=ON -DQUILLMARSH_SANITIZER="$sanitizer"
+        -DQUILLMARSH_BUILD_TESTS=ON -DQUILLMARSH_SANITIZER="$sanitizer" "${highway_option[@]}"
     cmake --build "$dir" --parallel "$jobs" --target quillmarsh_unit_tests quillmarsh_editor_tests
     local home program
     for program in quillmarsh_unit_tests quillmarsh_editor_tests; do

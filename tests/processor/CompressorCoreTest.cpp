@@ -517,8 +517,23 @@ TEST (CompressorCore, BlockPipelineStaysWithinRoundingOfThePlainSampleLoop)
     deltaOff.colorDelta = false;
     deltaOff.style = 1.2f;
 
+    // TUBE with reductions of a fraction of a dB, where the release
+    // coefficient under the TUBE share stays below its ceiling, then moves in
+    // and out of it.
+    CoreSettings shallowTube;
+    shallowTube.style = 2.0f;
+    shallowTube.thresholdDb = -1.0f;
+    shallowTube.ratio = 1.05f;
+    shallowTube.kneeDb = 0.0f;
+    CoreSettings shallowTubeSlower = shallowTube;
+    shallowTubeSlower.thresholdDb = -2.0f;
+    shallowTubeSlower.ratio = 1.1f;
+    shallowTubeSlower.releaseMs = 400.0f;
+    shallowTubeSlower.style = 1.7f;
+
     const Case cases[] = {
         { "defaults", 2, CoreSettings {}, CoreSettings {} },
+        { "TUBE, reduction of a fraction of a dB", 2, shallowTube, shallowTubeSlower },
         { "every stage, then moved", 2, everything, moved },
         { "moved back to every stage", 2, moved, everything },
         { "low split only, into high split with bypass", 2, lowOnly, highOnly },

@@ -1,30 +1,58 @@
 #!/usr/bin/env bash
-# Builds Google Highway (the vector-maths library of the signal path) for
-# 64-bit Windows as a static library into a build-local prefix, from Debian's
-# own source package.
+# Builds Google Highway (the vector-maths library of the signal path) as a
+# static library into a build-local prefix, from Debian's own source package,
+# for this machine (linux) or for 64-bit Windows (windows, with mingw-w64).
 #
-#   scripts/windows/build-highway.sh WORK_DIR
+#   scripts/build-highway.sh linux|windows WORK_DIR
 #
-# Debian ships Highway for the build machine only. The sources come through a
-# private apt configuration under WORK_DIR, so the machine's own apt sources
-# stay as they are. The result is WORK_DIR/prefix (include/, lib/, and the
-# CMake package files); a second run with the same sources reuses it.
+# Debian ships Highway only as a shared library, and only for the build
+# machine. A plug-in that needed libhwy.so at run time would not load on a
+# machine without it, so the bundle links it in statically instead: on Linux
+# with its symbols hidden, so that a host which has loaded a Highway of its
+# own cannot get the two mixed up. The sources come through a private apt
+# configuration under WORK_DIR, so the machine's own apt sources stay as they
+# are. The result is WORK_DIR/prefix (include/, lib/, and the CMake package
+# files: pass -Dhwy_DIR=WORK_DIR/prefix/lib/cmake/hwy); a second run with the
+# same sources reuses it.
 set -euo pipefail
 
-if [ "$#" -ne 1 ]; then
-    echo "usage: $0 WORK_DIR" >&2
+if [ "$#" -ne 2 ] || { [ "$1" != linux ] && [ "$1" != windows ]; }; then
+    echo "usage: $0 linux|windows WORK_DIR" >&2
     exit 2
 fi
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-mkdir -p "$1"
-work="$(cd "$1" && pwd)"
+platform="$1"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mkdir -p "$2"
+work="$(cd "$2" && pwd)"
 prefix="$work/prefix"
-toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 jobs="$(nproc)"
 
+# Only the library: its run-time CPU detection and target choice. The vector
+# code itself is in headers that the plug-in compiles.
+platform_options=()
+case "$platform" in
+    linux)
+        # Position-independent, for the plug-in's shared module; hidden, so
+        # that the module neither exports Highway's symbols nor binds to
+        # another copy of them.
+        platform_options+=(
+            -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+            -DCMAKE_CXX_VISIBILITY_PRESET=hidden
+            -DCMAKE_VISIBILITY_INLINES_HIDDEN=ON)
+        ;;
+    windows)
+        # -muse-unaligned-vector-move: see cmake/QuillmarshWindows.cmake.
+        platform_options+=(
+            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+            -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+            -DCMAKE_CXX_FLAGS="-Wa,-muse-unaligned-vector-move")
+        ;;
+esac
+
 # Debian's source packages of the release this machine runs, the release and
-# its updates (see build-image-codecs.sh for why not the security archive).
+# its updates (see windows/build-image-codecs.sh for why not the security
+# archive).
 apt_dir="$work/apt"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" \
          "$apt_dir/preferences.d"
@@ -57,23 +85,18 @@ if [ ! -d "$source_dir" ]; then
 fi
 
 stamp="$prefix/.built-from"
-wanted="$(basename "$source_dir")"
+wanted="$(basename "$source_dir") ($platform)"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
     echo "-- highway already built in $prefix ($wanted)"
     exit 0
 fi
 
 rm -rf "$prefix" "$work/build"
-echo "-- building $wanted (static)"
-# Only the library: its run-time CPU detection and target choice. The vector
-# code itself is in headers that the plug-in compiles.
-# -muse-unaligned-vector-move: see cmake/QuillmarshWindows.cmake.
+echo "-- building $wanted, static"
 cmake -S "$source_dir" -B "$work/build" -G Ninja -Wno-dev \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    "${platform_options[@]}" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
-    -DCMAKE_CXX_FLAGS="-Wa,-muse-unaligned-vector-move" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
     -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_TESTS=OFF \
     -DHWY_ENABLE_INSTALL=ON -DHWY_WARNINGS_ARE_ERRORS=OFF >/dev/null
