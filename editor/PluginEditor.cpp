@@ -66,6 +66,35 @@ void verticalLine (juce::Graphics& g, int x, float top, float bottom)
         g.drawVerticalLine (x, top, bottom);
 }
 
+// Whether any of an element's pixels (with a margin for strokes, shadows and
+// anti-aliasing) lie in the area being repainted. Most repaints are the
+// metering station's or the chart's, and building the paths and strokes of
+// everything else, only to clip them away, would cost more than drawing what
+// is actually repainted.
+bool showsIn (const juce::Graphics& g, juce::Rectangle<float> area)
+{
+    return g.clipRegionIntersects (area.expanded (4.0f).getSmallestIntegerContainer());
+}
+
+// The whole pixels inside a panel's rounded face, with a pixel to spare for the
+// anti-aliased edges.
+juce::Rectangle<int> opaqueFaceInterior (juce::Rectangle<float> face, float cornerRadius)
+{
+    return face.reduced (cornerRadius + 1.0f).getSmallestIntegerContainer().reduced (1);
+}
+
+// A linear gradient shows its last colour past its end point. For a gradient
+// that ends in full transparency and runs down to the right, the column from
+// which nothing shows any more in rows from y down.
+float lastVisibleColumn (juce::Point<float> start, juce::Point<float> end, float y)
+{
+    const auto d = end - start;
+    const auto lengthSquared = d.x * d.x + d.y * d.y;
+    // Past the end: (p - start) . d >= |d|^2. The higher the row, the further
+    // right that boundary lies, so row y bounds every row below it.
+    return start.x + std::ceil ((lengthSquared - d.y * (y - start.y)) / d.x) + 1.0f;
+}
+
 void drawBoldText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float pointHeight,
                    juce::Justification justification)
 {
@@ -651,8 +680,18 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
     const auto wi = getWidth();
     const auto hi = getHeight();
 
-    // Background, sheen and the glow behind the chart.
+    // Background, sheen and the glow behind the chart. The metering station is
+    // repainted some 60 times a second and the chart whenever it has analysed a
+    // block, so nothing is filled where it cannot show: not under the opaque
+    // body of the spectrum display (a rounded rectangle, corner 6) nor under the
+    // metering panel's opaque face, which cover it entirely, and not where the
+    // sheen and the glow have faded to nothing (past their gradients' ends both
+    // are fully transparent).
     {
+        juce::Graphics::ScopedSaveState unobscured (g);
+        g.excludeClipRegion (opaqueFaceInterior (spectrumVisualizer.getBounds().toFloat(), 6.0f));
+        g.excludeClipRegion (opaqueFaceInterior ({ 805.0f, 324.0f, 235.0f, h - 338.0f }, 8.0f));
+
         juce::ColourGradient background (juce::Colour (0xff20242b), 0.0f, 0.0f, juce::Colour (0xff0e1014), w, h,
                                          false);
         background.addColour (0.35, juce::Colour (0xff181b21));
@@ -660,16 +699,19 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
         g.setGradientFill (background);
         g.fillAll();
 
-        juce::ColourGradient sheen (juce::Colour (0x00000000), 0.0f, 0.0f, juce::Colour (0x1ec0d0e0), 0.45f * w, 0.0f,
+        const auto sheenEnd = 0.45f * w;
+        juce::ColourGradient sheen (juce::Colour (0x00000000), 0.0f, 0.0f, juce::Colour (0x1ec0d0e0), sheenEnd, 0.0f,
                                     false);
         sheen.addColour (0.7, juce::Colour (0x0c90a8c0));
         sheen.addColour (1.0, juce::Colour (0x00000000));
         g.setGradientFill (sheen);
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h).withRight (std::ceil (sheenEnd) + 1.0f));
 
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x14a0b4cc), 0.0f, 120.0f, juce::Colour (0x00000000),
-                                                 0.7f * w, 320.0f, false));
-        g.fillRect (juce::Rectangle<float> (0.0f, 75.0f, w, 280.0f));
+        const juce::Point<float> glowStart (0.0f, 120.0f), glowEnd (0.7f * w, 320.0f);
+        const juce::Rectangle<float> glowBand (0.0f, 75.0f, w, 280.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x14a0b4cc), glowStart, juce::Colour (0x00000000),
+                                                 glowEnd, false));
+        g.fillRect (glowBand.withRight (juce::jmin (w, lastVisibleColumn (glowStart, glowEnd, glowBand.getY()))));
     }
 
     // The bevelled frame: light top and left edges, dark bottom and right ones.
@@ -708,6 +750,7 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     // Title plate.
+    if (showsIn (g, { 18.0f, 12.0f, 222.0f, 57.0f }))
     {
         const juce::Rectangle<float> plate (18.0f, 12.0f, 222.0f, 52.0f);
         fillRoundedRectangle (g, { 18.0f, 15.0f, 222.0f, 52.0f }, juce::Colour (0xa0000000), 5.0f);
@@ -747,15 +790,21 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     // Preset bar and bypass panels.
-    drawPanel (g, { 250.0f, 12.0f, 440.0f, 52.0f }, juce::Colour (0xff161921), juce::Colour (0xff0c0e12),
-               juce::Colour (0xff323a46), juce::Colour (0xff060709), 5.0f, 1.0f);
-    g.setColour (juce::Colour (0xd900d2ff));
-    drawBoldText (g, "PRESET / CONFIGURATION", { 260.0f, 14.0f, 250.0f, 12.0f }, 9.5f, juce::Justification::left);
+    if (showsIn (g, { 250.0f, 12.0f, 440.0f, 54.5f }))
+    {
+        drawPanel (g, { 250.0f, 12.0f, 440.0f, 52.0f }, juce::Colour (0xff161921), juce::Colour (0xff0c0e12),
+                   juce::Colour (0xff323a46), juce::Colour (0xff060709), 5.0f, 1.0f);
+        g.setColour (juce::Colour (0xd900d2ff));
+        drawBoldText (g, "PRESET / CONFIGURATION", { 260.0f, 14.0f, 250.0f, 12.0f }, 9.5f, juce::Justification::left);
+    }
 
-    drawPanel (g, { 700.0f, 12.0f, 136.0f, 52.0f }, juce::Colour (0xff241038), juce::Colour (0xff12061d),
-               juce::Colour (0xffc084fc), juce::Colour (0xff3b1259), 5.0f, 1.2f);
-    g.setColour (juce::Colour (0xffc084fc));
-    drawBoldText (g, "PLUGIN", { 710.0f, 14.0f, 100.0f, 12.0f }, 9.5f, juce::Justification::left);
+    if (showsIn (g, { 700.0f, 12.0f, 136.0f, 54.5f }))
+    {
+        drawPanel (g, { 700.0f, 12.0f, 136.0f, 52.0f }, juce::Colour (0xff241038), juce::Colour (0xff12061d),
+                   juce::Colour (0xffc084fc), juce::Colour (0xff3b1259), 5.0f, 1.2f);
+        g.setColour (juce::Colour (0xffc084fc));
+        drawBoldText (g, "PLUGIN", { 710.0f, 14.0f, 100.0f, 12.0f }, 9.5f, juce::Justification::left);
+    }
 
     // Brand logo, or the brand name when there is no logo.
     {
@@ -763,7 +812,14 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
 
         if (logoDrawable != nullptr)
         {
-            logoDrawable->drawWithin (g, logoBox, juce::RectanglePlacement::centred, 0.95f);
+            // Drawn with an opacity, the logo goes through a layer as large as
+            // the area being repainted: keep that layer to the logo's own box.
+            if (g.clipRegionIntersects (logoBox.getSmallestIntegerContainer()))
+            {
+                juce::Graphics::ScopedSaveState logoOnly (g);
+                g.reduceClipRegion (logoBox.getSmallestIntegerContainer());
+                logoDrawable->drawWithin (g, logoBox, juce::RectanglePlacement::centred, 0.95f);
+            }
         }
         else
         {
@@ -773,9 +829,11 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     // Dynamics panel.
-    drawPanel (g, { 20.0f, 324.0f, 515.0f, h - 338.0f }, juce::Colour (0xff251238), juce::Colour (0xff12061d),
-               juce::Colour (0xff9d4edd), juce::Colour (0xff3b1259), 8.0f, 1.4f);
+    if (showsIn (g, { 20.0f, 324.0f, 515.0f, h - 335.5f }))
     {
+        drawPanel (g, { 20.0f, 324.0f, 515.0f, h - 338.0f }, juce::Colour (0xff251238), juce::Colour (0xff12061d),
+                   juce::Colour (0xff9d4edd), juce::Colour (0xff3b1259), 8.0f, 1.4f);
+
         const juce::Rectangle<float> well (30.0f, 332.0f, 495.0f, 122.0f);
         fillRoundedRectangle (g, well, juce::Colour (0xff0f0518), 6.0f);
         strokeRoundedRectangle (g, well, juce::Colour (0xff4c1d95), 6.0f, 1.0f);
@@ -798,9 +856,11 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     // Analog coloration panel.
-    drawPanel (g, { 550.0f, 324.0f, 240.0f, h - 338.0f }, juce::Colour (0xff241a08), juce::Colour (0xff140f03),
-               juce::Colour (0xffffd700), juce::Colour (0xff6b4f00), 8.0f, 1.5f);
+    if (showsIn (g, { 550.0f, 324.0f, 240.0f, h - 335.5f }))
     {
+        drawPanel (g, { 550.0f, 324.0f, 240.0f, h - 338.0f }, juce::Colour (0xff241a08), juce::Colour (0xff140f03),
+                   juce::Colour (0xffffd700), juce::Colour (0xff6b4f00), 8.0f, 1.5f);
+
         const juce::Rectangle<float> well (560.0f, 332.0f, 220.0f, 122.0f);
         fillRoundedRectangle (g, well, juce::Colour (0xff161104), 6.0f);
         strokeRoundedRectangle (g, well, juce::Colour (0xffb8860b), 6.0f, 1.0f);
@@ -814,17 +874,21 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     // Metering station.
-    drawPanel (g, { 805.0f, 324.0f, 235.0f, h - 338.0f }, juce::Colour (0xff0c192e), juce::Colour (0xff060d19),
-               juce::Colour (0xff38bdf8), juce::Colour (0xff082042), 8.0f, 1.5f);
-    g.setColour (juce::Colour (0xff38bdf8));
-    drawBoldText (g, "METERING STATION", { 805.0f, 332.0f, 235.0f, 16.0f }, 11.5f, juce::Justification::centred);
+    if (showsIn (g, { 805.0f, 324.0f, 235.0f, h - 335.5f }))
+    {
+        drawPanel (g, { 805.0f, 324.0f, 235.0f, h - 338.0f }, juce::Colour (0xff0c192e), juce::Colour (0xff060d19),
+                   juce::Colour (0xff38bdf8), juce::Colour (0xff082042), 8.0f, 1.5f);
+        g.setColour (juce::Colour (0xff38bdf8));
+        drawBoldText (g, "METERING STATION", { 805.0f, 332.0f, 235.0f, 16.0f }, 11.5f, juce::Justification::centred);
 
-    fillRoundedRectangle (g, { 814.5f, 351.5f, 216.0f, 38.0f }, juce::Colour (0x60000000), 4.0f);
-    g.setGradientFill (verticalGradient (juce::Colour (0xff060e1c), 814.5f, 350.0f, juce::Colour (0xff0a162b), 388.0f));
-    g.fillRoundedRectangle (juce::Rectangle<float> (814.5f, 350.0f, 216.0f, 38.0f), 4.0f);
-    strokeRoundedRectangle (g, { 814.5f, 350.0f, 216.0f, 38.0f }, juce::Colour (0x660284c7), 4.0f, 1.0f);
+        fillRoundedRectangle (g, { 814.5f, 351.5f, 216.0f, 38.0f }, juce::Colour (0x60000000), 4.0f);
+        g.setGradientFill (
+            verticalGradient (juce::Colour (0xff060e1c), 814.5f, 350.0f, juce::Colour (0xff0a162b), 388.0f));
+        g.fillRoundedRectangle (juce::Rectangle<float> (814.5f, 350.0f, 216.0f, 38.0f), 4.0f);
+        strokeRoundedRectangle (g, { 814.5f, 350.0f, 216.0f, 38.0f }, juce::Colour (0x660284c7), 4.0f, 1.0f);
 
-    paintMeteringStation (g);
+        paintMeteringStation (g);
+    }
 }
 
 void QuillmarshAudioProcessorEditor::paintMeteringStation (juce::Graphics& g)
@@ -857,7 +921,15 @@ void QuillmarshAudioProcessorEditor::drawPanel (juce::Graphics& g, juce::Rectang
                                                 juce::Colour bottom, juce::Colour outlineStart,
                                                 juce::Colour outlineEnd, float cornerRadius, float thickness)
 {
-    fillRoundedRectangle (g, area.translated (0.0f, 2.5f), juce::Colour (0x80000000), cornerRadius);
+    {
+        // An opaque face hides the shadow beneath it.
+        juce::Graphics::ScopedSaveState shadowOnly (g);
+
+        if (top.isOpaque() && bottom.isOpaque())
+            g.excludeClipRegion (opaqueFaceInterior (area, cornerRadius));
+
+        fillRoundedRectangle (g, area.translated (0.0f, 2.5f), juce::Colour (0x80000000), cornerRadius);
+    }
 
     g.setGradientFill (verticalGradient (top, area.getX(), area.getY(), bottom, area.getBottom()));
     g.fillRoundedRectangle (area, cornerRadius);
@@ -874,6 +946,9 @@ void QuillmarshAudioProcessorEditor::drawPanel (juce::Graphics& g, juce::Rectang
 
 void QuillmarshAudioProcessorEditor::drawScrew (juce::Graphics& g, float cx, float cy, float r)
 {
+    if (! showsIn (g, { cx - r - 0.5f, cy - r, 2.0f * r + 1.0f, 2.0f * r + 2.5f }))
+        return;
+
     g.setColour (juce::Colour (0x90000000));
     g.fillEllipse (cx - r - 0.5f, cy - r + 1.0f, 2.0f * r + 1.0f, 2.0f * r + 1.0f);
 

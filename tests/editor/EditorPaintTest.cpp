@@ -145,6 +145,60 @@ TEST_F (EditorPaintTest, MixFrameIsVioletInHybridAndGoldInSnap)
     EXPECT_TRUE (looksGold (snap)) << snap.toDisplayString (true);
 }
 
+// Most repaints cover the metering station or the chart alone, and the painting
+// skips what cannot show there. A partial repaint must still show what a repaint
+// of the whole window shows in the same place. The framework's rasteriser itself
+// is not exact across clip edges: it gives a shape that runs past the clip's
+// right or bottom edge a coverage of 255/256 in the last column or row, and the
+// buttons, labels and knobs on the window, the chart's edges and the screws'
+// thin strokes differ by a few levels here and there. So the last column and
+// row are left out, and so is what the controls draw.
+TEST_F (EditorPaintTest, PartialRepaintsShowWhatTheWholeWindowShowsThere)
+{
+    openEditor();
+    setPlain ("colorDelta", 1.0f);
+    play (0.3f, 0.5f);
+    const auto whole = renderComponent (*editor);
+
+    const auto drawnByAControl = [this] (int x, int y)
+    {
+        for (auto* child : editor->getChildren())
+            if (child != &editor->spectrumVisualizer && child->getBounds().contains (x, y))
+                return true;
+
+        return false;
+    };
+
+    juce::Random random (5);
+    // The repaints the window makes most, and some that only graze a panel or the
+    // title plate.
+    std::vector<juce::Rectangle<int>> areas { editor->meterArea, editor->spectrumVisualizer.getBounds(),
+                                              editor->bandLowButton.getBounds(), { 700, 0, 360, 120 },
+                                              { 0, 240, 60, 120 }, { 790, 300, 40, 450 }, { 100, 60, 100, 20 },
+                                              { 536, 700, 16, 50 }, { 1030, 700, 10, 40 }, { 240, 10, 12, 60 } };
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto x = random.nextInt (1000), y = random.nextInt (700);
+        areas.push_back ({ x, y, 2 + random.nextInt (1059 - x), 2 + random.nextInt (749 - y) });
+    }
+
+    for (const auto& area : areas)
+    {
+        SCOPED_TRACE (area.toString());
+        const auto part = editor->createComponentSnapshot (area, true, 1.0f).convertedToFormat (juce::Image::ARGB);
+        int differing = 0;
+
+        for (int y = 0; y < area.getHeight() - 1; ++y)
+            for (int x = 0; x < area.getWidth() - 1; ++x)
+                if (! drawnByAControl (area.getX() + x, area.getY() + y)
+                    && ! pixelIs (part, x, y, whole.getPixelAt (area.getX() + x, area.getY() + y), 3))
+                    ++differing;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 // Not probed: pictures of the window at work, for a person to look at.
 TEST_F (EditorPaintTest, WindowAtWork)
 {
