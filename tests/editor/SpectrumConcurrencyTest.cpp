@@ -6,6 +6,7 @@
 #include "SpectrumTestFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -13,10 +14,10 @@ namespace
 using namespace quillmarsh::testing;
 using Feed = SpectrumVisualizer::Feed;
 
-// Writes a continuous sine at the centre of bin 46 into each feed in host
-// blocks, as fast as it can, as the audio thread would. Samples that do not fit
-// are dropped by the ring; the writer continues the sine from the samples that
-// were stored, so whatever the reader gets is an unbroken sine.
+// Writes a continuous sine at the centre of bin 46 into a feed in host blocks,
+// as the audio thread would. Samples that do not fit are dropped by the ring;
+// the writer continues the sine from the samples that were stored, so whatever
+// the reader gets is an unbroken sine.
 class SineWriter
 {
 public:
@@ -46,35 +47,36 @@ private:
     AnalysisFifo& fifo;
 };
 
-// Runs the writer on its own thread until every feed has stored its share,
-// calling whileWriting on this (the message) thread meanwhile.
-template <typename Reader>
-void writeConcurrently (SineWriter& in, SineWriter& out, SineWriter& del, long long samplesPerFeed,
-                        Reader&& whileWriting)
+// Runs the writer on its own thread while `tick` runs on this (the message)
+// thread, until `tick` returns false (or a minute has passed, so that a stuck
+// reader fails instead of hanging). The writer pushes a 480-sample host block
+// into each feed every 0.2 ms, some 50 times faster than real time at 48 kHz,
+// so the rings keep filling up and overflowing while they are drained.
+template <typename Tick>
+void whileWriting (SineWriter& in, SineWriter& out, SineWriter& del, Tick&& tick)
 {
-    std::atomic<bool> writerDone { false };
+    std::atomic<bool> stop { false };
 
     std::thread audioThread ([&]
     {
         juce::AudioBuffer<float> buffer (2, 480);
 
-        while (in.stored < samplesPerFeed || out.stored < samplesPerFeed || del.stored < samplesPerFeed)
+        while (! stop.load())
         {
             // Input before processing, output and delta after, as in a block.
             in.pushBlock (buffer);
             out.pushBlock (buffer);
             del.pushBlock (buffer);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
-
-        writerDone = true;
     });
 
-    while (! writerDone.load())
-    {
-        whileWriting();
-        std::this_thread::yield();
-    }
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::minutes (1);
 
+    while (tick() && std::chrono::steady_clock::now() < giveUpAt)
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+
+    stop = true;
     audioThread.join();
 }
 
@@ -84,7 +86,7 @@ TEST_F (SpectrumTest, ConcurrentDrainingSeesOnlyIntactBlocks)
     int badBlocks = 0;
     SineWriter in (inputFifo), out (outputFifo), del (deltaFifo);
 
-    writeConcurrently (in, out, del, 300000, [&]
+    whileWriting (in, out, del, [&]
     {
         spectrum.drainAnalysisFifos();
 
@@ -93,12 +95,14 @@ TEST_F (SpectrumTest, ConcurrentDrainingSeesOnlyIntactBlocks)
         for (const auto feed : { Feed::input, Feed::output, Feed::delta })
             if (held (feed)[300] > -70.0f || held (feed)[900] > -70.0f)
                 ++badBlocks;
+
+        return repaints < 60; // drains that analysed at least one block
     });
 
     spectrum.drainAnalysisFifos();
 
+    EXPECT_GE (repaints, 60);
     EXPECT_EQ (badBlocks, 0);
-    EXPECT_GT (repaints, 20) << "the reader must have analysed blocks while the writer ran";
 
     for (const auto feed : { Feed::input, Feed::output, Feed::delta })
         EXPECT_NEAR (held (feed)[46], 0.0f, 0.1f);
@@ -110,18 +114,22 @@ TEST_F (SpectrumTest, ConcurrentDiscardsWhileTheWriterContinues)
     bool chartOn = true;
     SineWriter in (inputFifo), out (outputFifo), del (deltaFifo);
 
-    writeConcurrently (in, out, del, 300000, [&]
+    whileWriting (in, out, del, [&]
     {
         spectrum.drainAnalysisFifos();
 
         // The user flips the chart now and then: switching off discards
         // blocks from the same rings the writer is filling.
-        if (++ticks % 40 == 0)
+        if (++ticks % 10 == 0)
         {
             chartOn = ! chartOn;
             spectrum.setChartEnabled (chartOn);
         }
+
+        return ticks < 200;
     });
+
+    ASSERT_EQ (ticks, 200);
 
     spectrum.setChartEnabled (false);
     spectrum.setChartEnabled (true);
@@ -142,6 +150,5 @@ TEST_F (SpectrumTest, ConcurrentDiscardsWhileTheWriterContinues)
         EXPECT_LT (held (feed)[300], -70.0f);
     }
 
-    EXPECT_GT (ticks, 40);
 }
 } // namespace

@@ -233,3 +233,28 @@ TEST_F (SpectrumRender, UnderlayFollowsStyleMarkersAndChartSwitch)
     EXPECT_TRUE (pixelIs (image, slotAt4k, 150, slotOver (0x08), 1));
 }
 } // namespace
+
+namespace
+{
+// On a display scaled to 200 % the kept underlay is drawn at the physical
+// resolution: a one-unit grid line stays two crisp pixel rows.
+TEST_F (SpectrumRender, DoubleScaleStaysSharp)
+{
+    spectrum.setBandLimits (125.0f, 6000.0f);
+    const auto image = renderComponent (spectrum, 2.0f);
+    saveSnapshot (image, "spectrum_silent_split_200_percent");
+    ASSERT_EQ (image.getWidth(), 2040);
+
+    // The -36 dB grid line: at int(222 - 156 * 28 / 70) = 159, one unit tall,
+    // in 0x14485c7e over the body; probed between slots, left of the first one.
+    const auto gridRow = 159 * 2;
+    const auto line = [] (int row) { return bodyAt (row / 2).overlaidWith (juce::Colour (0x14485c7e)); };
+    const auto shaded = [] (juce::Colour c) { return c.overlaidWith (juce::Colour (0x6504070d)); };
+    EXPECT_TRUE (pixelIs (image, 88, gridRow, shaded (line (gridRow)), 2));
+    EXPECT_TRUE (pixelIs (image, 88, gridRow + 1, shaded (line (gridRow + 1)), 2));
+    EXPECT_TRUE (pixelIs (image, 88, gridRow - 1, shaded (bodyAt ((gridRow - 1) / 2)), 2));
+    EXPECT_TRUE (pixelIs (image, 88, gridRow + 2, shaded (bodyAt ((gridRow + 2) / 2)), 2));
+
+    EXPECT_TRUE (pixelIs (image, static_cast<int> (xOfFrequency (125.0) * 2.0f), 300, juce::Colour (0xff00e5ff)));
+}
+} // namespace
