@@ -72,7 +72,20 @@ TEST_F (EditorWindowHostedTest, OpensAt1060By750InATopLevelWindow)
     EXPECT_EQ (view->width, editorWidth);
     EXPECT_EQ (view->height, editorHeight);
 
-    saveScreenshot (window.screenshotOfPluginView(), "hosted-editor-window");
+    // What the screen shows there is the window's own painting, once its first
+    // paint (the whole window) has come through the host's event loop: the empty
+    // IN meter's well and the bypass button's fill, pixel for pixel.
+    juce::Image screen;
+    const auto painted = runMessageLoopUntil ([&]
+                                              {
+                                                  screen = window.screenshotOfPluginView();
+                                                  return screen.isValid()
+                                                         && screen.getPixelAt (846, 420).getARGB() == 0xff040914u;
+                                              },
+                                              5s);
+    saveScreenshot (screen, "hosted-editor-window");
+    ASSERT_TRUE (painted) << "the plug-in's window never showed its painting";
+    EXPECT_EQ (screen.getPixelAt (720, 50).getARGB(), 0xff180826u);
 }
 
 // JUCE 7.0.5's hosting offers no resize flag of its own for a hosted view (its
@@ -133,9 +146,9 @@ TEST_F (EditorWindowHostedTest, AnX11ClickReachesThePluginWindowAtThePointClicke
     }
 }
 
-// Becomes active with the window's controls: today's editor is an empty
-// placeholder without a bypass button.
-TEST_F (EditorWindowHostedTest, DISABLED_AClickOnTheBypassButtonSwitchesTheHostsBypassParameter)
+// The user's A/B switch: a click on the window's bypass button, and the host
+// sees its bypass parameter change.
+TEST_F (EditorWindowHostedTest, AClickOnTheBypassButtonSwitchesTheHostsBypassParameter)
 {
     HostedEditorWindow window (plugin->instance());
     ASSERT_NE (window.waitForPluginView(), 0u);
@@ -147,6 +160,14 @@ TEST_F (EditorWindowHostedTest, DISABLED_AClickOnTheBypassButtonSwitchesTheHosts
         window.clickAt (bypassButtonBounds.getCentre());
         EXPECT_TRUE (runMessageLoopUntil ([&] { return plugin->getNormalised ("bypass") == expected; }, 3s))
             << "the host sees bypass at " << plugin->getNormalised ("bypass");
+
+        // And the button on the screen shows the new state, once the pointer has
+        // left it (a hovered button is drawn brighter).
+        const auto away = window.screenPositionOf ({ 1000, 600 });
+        window.x11().moveTo (away.x, away.y);
+        const auto fill = expected > 0.5f ? 0xff241028u : 0xff180826u;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return window.screenshotOfPluginView().getPixelAt (720, 50).getARGB() == fill; },
+                                          3s));
     }
 }
 

@@ -1,0 +1,322 @@
+// The window's controls and the parameters the host sees: each bound control
+// writes its parameter and follows the host's automation; the band buttons write
+// both limits in two gestures; STEP lives in the window only; and switching to
+// SNAP puts the style parameter on the whole circuit the slider shows.
+
+#include "EditorFixture.h"
+#include "SyntheticInput.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace quillmarsh::testing;
+
+// What a host learns about some parameters, in order: gesture starts and ends
+// and value changes (as plain values).
+class ParameterEventLog : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterEventLog (std::initializer_list<juce::RangedAudioParameter*> parametersToWatch)
+        : watched (parametersToWatch)
+    {
+        for (auto* p : watched)
+            p->addListener (this);
+    }
+
+    ~ParameterEventLog() override
+    {
+        for (auto* p : watched)
+            p->removeListener (this);
+    }
+
+    std::vector<std::string> events;
+
+private:
+    juce::RangedAudioParameter* find (int index) const
+    {
+        for (auto* p : watched)
+            if (p->getParameterIndex() == index)
+                return p;
+
+        return nullptr;
+    }
+
+    void parameterValueChanged (int index, float newValue) override
+    {
+        auto* p = find (index);
+        events.push_back (p->paramID.toStdString() + " = "
+                          + juce::String (p->convertFrom0to1 (newValue), 2).toStdString());
+    }
+
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        events.push_back ((starting ? "begin " : "end ") + find (index)->paramID.toStdString());
+    }
+
+    std::vector<juce::RangedAudioParameter*> watched;
+};
+
+class EditorBindingsTest : public EditorFixture
+{
+protected:
+    void click (juce::Component& component)
+    {
+        pressDragRelease (component, { component.getLocalBounds().getCentre().toFloat() });
+    }
+
+    std::vector<std::string> bandWrites (float lowHz, float highHz)
+    {
+        return { "begin bandLow", "bandLow = " + juce::String (lowHz, 2).toStdString(), "end bandLow",
+                 "begin bandHigh", "bandHigh = " + juce::String (highHz, 2).toStdString(), "end bandHigh" };
+    }
+};
+
+TEST_F (EditorBindingsTest, EachKnobWritesItsParameterAndFollowsTheHost)
+{
+    auto& e = openEditor();
+
+    struct Binding
+    {
+        const char* id;
+        juce::Slider& slider;
+        double userValue, hostValue;
+    };
+
+    const Binding bindings[] {
+        { "threshold", e.thresholdSlider, -27.3, -6.5 }, { "ratio", e.ratioSlider, 12.0, 3.3 },
+        { "attack", e.attackSlider, 42.5, 0.7 },         { "release", e.releaseSlider, 640.0, 15.0 },
+        { "knee", e.kneeSlider, 11.2, 0.0 },             { "makeup", e.makeupSlider, 6.5, -9.0 },
+        { "mix", e.mixSlider, 62.5, 12.0 },              { "style", e.styleSlider, 1.375, 0.25 },
+        { "colorDrive", e.driveSlider, 80.5, 3.0 },      { "colorImpact", e.impactSlider, 150.0, 7.0 },
+        { "colorWarmth", e.warmthSlider, 33.5, 99.0 },   { "colorTone", e.toneSlider, -20.5, 45.0 },
+    };
+
+    for (const auto& b : bindings)
+    {
+        SCOPED_TRACE (b.id);
+        b.slider.setValue (b.userValue, juce::sendNotificationSync);
+        EXPECT_NEAR (plain (b.id), b.userValue, 1e-4);
+
+        setPlain (b.id, static_cast<float> (b.hostValue));
+        EXPECT_NEAR (b.slider.getValue(), b.hostValue, 1e-4);
+    }
+}
+
+TEST_F (EditorBindingsTest, DraggingAKnobWritesItsParameterInOneGesture)
+{
+    auto& e = openEditor();
+    ParameterEventLog log { &parameter ("threshold") };
+
+    pressDragRelease (e.thresholdSlider, { { 34.0f, 40.0f }, { 34.0f, 30.0f }, { 34.0f, 20.0f } });
+
+    EXPECT_GT (plain ("threshold"), -15.0f);
+    ASSERT_GE (log.events.size(), 3u);
+    EXPECT_EQ (log.events.front(), "begin threshold");
+    EXPECT_EQ (log.events.back(), "end threshold");
+}
+
+TEST_F (EditorBindingsTest, EachSwitchWritesItsParameterAndFollowsTheHost)
+{
+    auto& e = openEditor();
+
+    const std::pair<const char*, juce::Button*> switches[] {
+        { "bypass", &e.bypassButton },           { "autoGain", &e.autoGainButton },
+        { "colorEnable", &e.colorEnableButton }, { "colorDelta", &e.colorDeltaButton },
+        { "chartEnable", &e.chartEnableButton }, { "styleLock", &e.styleModeSwitch },
+    };
+
+    for (const auto& [id, button] : switches)
+    {
+        SCOPED_TRACE (id);
+        const auto before = plain (id);
+
+        // The mode switch picks the segment under the pointer: its right half is SNAP.
+        if (button == &e.styleModeSwitch)
+            pressDragRelease (*button, { { before > 0.5f ? 10.0f : 120.0f, 10.0f } });
+        else
+            click (*button);
+
+        EXPECT_EQ (plain (id), 1.0f - before);
+        EXPECT_EQ (button->getToggleState(), plain (id) > 0.5f);
+
+        setPlain (id, before);
+        EXPECT_EQ (button->getToggleState(), before > 0.5f);
+    }
+}
+
+TEST_F (EditorBindingsTest, HostAutomationOfThresholdRatioAndKneeRedrawsTheCurve)
+{
+    auto& e = openEditor();
+    setPlain ("threshold", -40.0f);
+    setPlain ("ratio", 7.5f);
+    setPlain ("knee", 12.0f);
+
+    EXPECT_FLOAT_EQ (e.curveDisplay.getThreshold(), -40.0f);
+    EXPECT_FLOAT_EQ (e.curveDisplay.getRatio(), 7.5f);
+    EXPECT_FLOAT_EQ (e.curveDisplay.getKnee(), 12.0f);
+}
+
+// The buttons decide by the limits the processor last published, and write
+// both limits, each in a gesture of its own, the low one first.
+TEST_F (EditorBindingsTest, BandButtonsWriteBothLimitsInTwoGestures)
+{
+    auto& e = openEditor();
+
+    struct Case
+    {
+        const char* name;
+        juce::Button& button;
+        float publishedLow, publishedHigh;
+        float writtenLow, writtenHigh;
+    };
+
+    const Case cases[] {
+        { "low off", e.bandLowButton, 20.0f, 20000.0f, 120.0f, 20000.0f },
+        { "low at 22 Hz counts as off", e.bandLowButton, 22.0f, 20000.0f, 120.0f, 20000.0f },
+        { "low on", e.bandLowButton, 120.0f, 8000.0f, 20.0f, 8000.0f },
+        { "high off", e.bandHighButton, 20.0f, 20000.0f, 20.0f, 6000.0f },
+        { "high at 19.8 kHz counts as off", e.bandHighButton, 300.0f, 19800.0f, 300.0f, 6000.0f },
+        { "high on", e.bandHighButton, 20.0f, 6000.0f, 20.0f, 20000.0f },
+        { "full spectrum", e.bandResetButton, 150.0f, 3000.0f, 20.0f, 20000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        publishBandLimits (c.publishedLow, c.publishedHigh);
+        ParameterEventLog log { &parameter ("bandLow"), &parameter ("bandHigh") };
+
+        click (c.button);
+
+        EXPECT_EQ (log.events, bandWrites (c.writtenLow, c.writtenHigh));
+        EXPECT_FLOAT_EQ (plain ("bandLow"), c.writtenLow);
+        EXPECT_FLOAT_EQ (plain ("bandHigh"), c.writtenHigh);
+    }
+}
+
+// Without audio the published limits stay put: every click writes the same.
+TEST_F (EditorBindingsTest, BandButtonRepeatsItsWriteWhileNoAudioRuns)
+{
+    auto& e = openEditor();
+    click (e.bandLowButton);
+    click (e.bandLowButton);
+    EXPECT_FLOAT_EQ (plain ("bandLow"), 120.0f);
+}
+
+TEST_F (EditorBindingsTest, DraggedMarkersWriteBothLimitsInTwoGestures)
+{
+    auto& e = openEditor();
+    ParameterEventLog log { &parameter ("bandLow"), &parameter ("bandHigh") };
+
+    // Out-of-range values are brought into the parameters' range.
+    e.spectrumVisualizer.onBandChanged (250.4f, 24000.0f);
+
+    EXPECT_EQ (log.events, bandWrites (250.0f, 20000.0f));
+}
+
+TEST_F (EditorBindingsTest, ChartButtonSwitchesTheDisplayAtOnce)
+{
+    auto& e = openEditor();
+    click (e.chartEnableButton);
+
+    EXPECT_EQ (plain ("chartEnable"), 0.0f);
+    EXPECT_EQ (e.chartEnableButton.getButtonText(), "CHART: OFF");
+    EXPECT_FALSE (e.spectrumVisualizer.isChartEnabled());
+
+    click (e.chartEnableButton);
+    EXPECT_EQ (e.chartEnableButton.getButtonText(), "CHART: ON");
+    EXPECT_TRUE (e.spectrumVisualizer.isChartEnabled());
+}
+
+// STEP is the window's own: it changes no parameter and the host state holds
+// nothing of it, so a new window starts with it on again.
+TEST_F (EditorBindingsTest, StepModeIsNotPartOfTheHostState)
+{
+    auto& e = openEditor();
+    setPlain ("ratio", 5.5f);
+
+    juce::MemoryBlock before;
+    processor->getStateInformation (before);
+
+    click (e.ratioStepButton);
+    ASSERT_FALSE (e.ratioSlider.stepMode);
+    ASSERT_FALSE (e.ratioStepButton.getToggleState());
+
+    juce::MemoryBlock after;
+    processor->getStateInformation (after);
+    EXPECT_EQ (before, after);
+
+    editor.reset();
+    auto& reopened = openEditor();
+    EXPECT_TRUE (reopened.ratioSlider.stepMode);
+    EXPECT_TRUE (reopened.ratioStepButton.getToggleState());
+    EXPECT_FLOAT_EQ (plain ("ratio"), 5.5f);
+}
+
+TEST_F (EditorBindingsTest, StepButtonSnapsTheRatioWhenTurnedOn)
+{
+    auto& e = openEditor();
+    click (e.ratioStepButton); // off
+    setPlain ("ratio", 5.5f);
+
+    click (e.ratioStepButton); // on
+    EXPECT_FLOAT_EQ (plain ("ratio"), 4.0f);
+}
+
+// SNAP shows one whole circuit on the slider; the audio must run that circuit
+// too, so the rounded style reaches the parameter.
+TEST_F (EditorBindingsTest, SwitchingToSnapPutsTheStyleParameterOnTheCircuitShown)
+{
+    struct Case
+    {
+        float style, snapped;
+    };
+
+    for (const auto c : { Case { 0.5f, 1.0f }, Case { 1.5f, 2.0f }, Case { 0.4f, 0.0f }, Case { 1.2f, 1.0f } })
+    {
+        SCOPED_TRACE (c.style);
+        setPlain ("styleLock", 0.0f);
+        setPlain ("style", c.style);
+        auto& e = openEditor();
+
+        pressDragRelease (e.styleModeSwitch, { { 120.0f, 10.0f } });
+
+        EXPECT_EQ (plain ("styleLock"), 1.0f);
+        EXPECT_EQ (e.styleSlider.getInterval(), 1.0);
+        EXPECT_EQ (e.styleSlider.getValue(), c.snapped);
+        EXPECT_EQ (plain ("style"), c.snapped);
+
+        // Back to HYBRID: the slider blends again and the style stays.
+        pressDragRelease (e.styleModeSwitch, { { 10.0f, 10.0f } });
+        EXPECT_EQ (e.styleSlider.getInterval(), 0.001);
+        EXPECT_EQ (plain ("style"), c.snapped);
+        editor.reset();
+    }
+}
+
+TEST_F (EditorBindingsTest, HostSwitchingToSnapAlsoSnapsTheStyleParameter)
+{
+    setPlain ("style", 0.7f);
+    auto& e = openEditor();
+
+    setPlain ("styleLock", 1.0f);
+
+    EXPECT_TRUE (e.styleModeSwitch.getToggleState());
+    EXPECT_EQ (plain ("style"), 1.0f);
+    EXPECT_EQ (e.styleMixLabel.getText(), "FET: 0%   |   OPTO: 100%   |   TUBE: 0%");
+}
+
+// A plug-in saved in SNAP between two circuits (by automation that moved the
+// style alone) opens with the style on the circuit the window shows.
+TEST_F (EditorBindingsTest, OpeningInSnapPutsTheStyleParameterOnTheCircuitShown)
+{
+    setPlain ("styleLock", 1.0f);
+    setPlain ("style", 1.6f);
+
+    auto& e = openEditor();
+
+    EXPECT_EQ (e.styleSlider.getValue(), 2.0);
+    EXPECT_EQ (plain ("style"), 2.0f);
+}
+} // namespace
