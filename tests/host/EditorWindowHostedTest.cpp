@@ -120,9 +120,19 @@ TEST_F (EditorWindowHostedTest, AnX11ClickReachesThePluginWindowAtThePointClicke
     ASSERT_NE (window.waitForPluginView(), 0u);
     ASSERT_EQ (plainIntValue (*probe, "presses"), 0);
 
-    // What the screen shows there is the probe's own painting, pixel for pixel:
-    // its background and its grid lines every 50 pixels.
-    const auto screen = window.screenshotOfPluginView();
+    // What the screen shows there is the probe's own painting, pixel for pixel,
+    // once its first paint has come through the host's event loop (on a busy
+    // machine the window can be mapped a while before it is painted): its
+    // background and its grid lines every 50 pixels.
+    juce::Image screen;
+    const auto painted = runMessageLoopUntil ([&]
+                                              {
+                                                  screen = window.screenshotOfPluginView();
+                                                  return screen.isValid()
+                                                         && screen.getPixelAt (25, 25).getARGB() == 0xff202830u;
+                                              },
+                                              5s);
+    ASSERT_TRUE (painted) << "the probe's window never showed its painting";
     ASSERT_EQ (screen.getWidth(), editorWidth);
     ASSERT_EQ (screen.getHeight(), editorHeight);
     EXPECT_EQ (screen.getPixelAt (25, 25).getARGB(), 0xff202830u);
