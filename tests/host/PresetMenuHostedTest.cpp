@@ -132,9 +132,11 @@ protected:
         runMessageLoopFor (100ms);
     }
 
+    // The display's face and text, without its anti-aliased rim (a partial
+    // repaint may blend the rim's corners a step differently).
     juce::Image presetDisplayOnScreen()
     {
-        return window.screenshotOfPluginView().getClippedImage (presetDisplayBounds);
+        return window.screenshotOfPluginView().getClippedImage (presetDisplayBounds.reduced (3));
     }
 
     static bool samePixels (const juce::Image& a, const juce::Image& b)
@@ -187,6 +189,7 @@ TEST_F (PresetMenuHostedTest, AClickOnThePresetDisplayOpensTheMenuAndEscapeClose
     movePointerAway();
     EXPECT_EQ (parameterValues(), valuesBefore);
     EXPECT_TRUE (samePixels (presetDisplayOnScreen(), displayBefore)) << "the display shows another preset";
+
     EXPECT_TRUE (presetsFolder().findChildFiles (juce::File::findFiles, false).isEmpty());
 }
 
