@@ -3,6 +3,7 @@
 // result does, and that nothing outlives the window it came from.
 
 #include "EditorFixture.h"
+#include "EditorTestSupport.h"
 #include "X11Input.h"
 
 #include <algorithm>
@@ -637,6 +638,7 @@ TEST_F (PresetMenuTest, ExportAsksBeforeTheExtensionWouldReplaceAnotherFile)
                                        { return label.getText().contains ("\"mix.qlmpreset\" already exists"); }),
                nullptr);
     EXPECT_EQ (existing.loadFileAsString(), "keep me");
+    saveSnapshot (renderComponent (*editor->replaceFileDialog), "preset-menu-replace-question");
 
     editor->replaceFileDialog->triggerButtonClick ("Cancel");
     deliverPendingMessages();
