@@ -4,6 +4,7 @@
 
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
+#include "Snapshots.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,6 @@ namespace
 {
 // The preset display's bounds in the editor.
 const juce::Rectangle<int> presetDisplayBounds { 298, 26, 344, 28 };
-
-void saveScreenshot (const juce::Image& image, const juce::String& name)
-{
-    const juce::File folder (QUILLMARSH_SNAPSHOT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out))
-        << "could not save " << file.getFullPathName();
-}
 
 juce::Image imageOf (const std::vector<std::uint32_t>& pixels, const ScreenRect& area)
 {
@@ -181,7 +171,7 @@ TEST_F (PresetMenuHostedTest, AClickOnThePresetDisplayOpensTheMenuAndEscapeClose
     EXPECT_EQ (menuPixels.getPixelAt (0, menuRect->height / 2).getARGB(), 0xff374151u);
     EXPECT_EQ (menuPixels.getPixelAt (menuRect->width - 1, menuRect->height / 2).getARGB(), 0xff374151u);
     EXPECT_EQ (menuPixels.getPixelAt (menuRect->width - 4, menuRect->height - 4).getARGB(), 0xff222222u);
-    saveScreenshot (screenshotWith (menu), "hosted-preset-menu");
+    saveSnapshot (screenshotWith (menu), "hosted-preset-menu");
 
     tap (XK_Escape);
     EXPECT_TRUE (waitUntilGone (menu)) << "Escape left the menu open";
@@ -218,7 +208,7 @@ TEST_F (PresetMenuHostedTest, SavingAUserPresetFromTheMenuWithTheKeyboard)
 
         if (! save)
         {
-            saveScreenshot (screenshotWith (dialog), "hosted-save-dialog");
+            saveSnapshot (screenshotWith (dialog), "hosted-save-dialog");
             tap (XK_Escape);
         }
         else
