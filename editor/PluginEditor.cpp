@@ -217,10 +217,7 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     addAndMakeVisible (presetNextButton);
     presetPrevButton.onClick = [this] { selectPreviousPreset(); };
     presetNextButton.onClick = [this] { selectNextPreset(); };
-    // The preset menu opens from here. Whatever a click does, the display ends
-    // up showing the current preset's name.
-    presetDisplayButton.onClick = [this]
-    { presetDisplayButton.setButtonText (audioProcessor.presetManager.currentPresetName); };
+    presetDisplayButton.onClick = [this] { showPresetMenu(); };
 
     // No typeface named: these two show in the framework's default face.
     const juce::Font defaultBold (11.0f, juce::Font::bold);
@@ -314,6 +311,7 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
 QuillmarshAudioProcessorEditor::~QuillmarshAudioProcessorEditor()
 {
     stopTimer();
+    closePresetMenuAndDialogs();
 
     for (auto* slider : std::initializer_list<juce::Slider*> { &thresholdSlider, &ratioSlider, &attackSlider,
                                                                &releaseSlider, &kneeSlider, &makeupSlider, &mixSlider,

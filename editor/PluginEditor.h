@@ -55,6 +55,20 @@ public:
     void selectPreviousPreset();
     void selectNextPreset();
 
+    // The preset display's menu and what it opens: the save dialog and the export
+    // and import choosers (editor/PresetMenu.cpp). The menu is rebuilt on every
+    // click; its result is judged against the list sizes it was shown with.
+    void showPresetMenu();
+    juce::PopupMenu createPresetMenu();
+    void handlePresetMenuResult (int resultId, int factoryCountShown, int userCountShown);
+    void savePresetDialogFinished (int result);
+    void exportConfiguration (const juce::FileChooser& chooser);
+    void importConfiguration (const juce::FileChooser& chooser);
+    // What the choosers' completions do with the file the user chose (an empty
+    // file when they cancelled).
+    void exportConfigurationTo (const juce::File& chosen);
+    void importConfigurationFrom (const juce::File& chosen);
+
     QuillmarshAudioProcessor& audioProcessor;
 
     CompressorLookAndFeel compressorLookAndFeel;
@@ -79,6 +93,13 @@ public:
     juce::TextButton presetNextButton;
     // The chooser of the last export or import, kept until the next one.
     std::unique_ptr<juce::FileChooser> fileChooser;
+    // The preset menu's windows: the window owns its dialogs, so none of them can
+    // outlive it, and it dismisses an open menu when it closes.
+    std::unique_ptr<juce::AlertWindow> savePresetDialog;
+    std::unique_ptr<juce::AlertWindow> replaceFileDialog;
+    bool presetMenuOpen = false;
+    // The platform's own file dialogs where it has them; tests use JUCE's.
+    bool useNativeFileChoosers = true;
 
     juce::TextButton autoGainButton;
     RatioStepButton ratioStepButton;
@@ -135,6 +156,13 @@ private:
                             const juce::String& unit, juce::Colour fillColour, juce::Colour captionColour);
     void updateCurveDisplay();
     void selectPresetAtOffset (int offset);
+    void refreshPresetDisplay();
+    void showSavePresetDialog();
+    void askBeforeReplacing (const juce::File& target);
+    void replaceFileDialogFinished (int result, const juce::File& target);
+    void launchFileChooser (const juce::String& title, int chooserFlags,
+                            void (QuillmarshAudioProcessorEditor::*completion) (const juce::FileChooser&));
+    void closePresetMenuAndDialogs();
     void paintMeteringStation (juce::Graphics& g);
     void paintArtwork (juce::Graphics& g);
     void paintMeteringFrames (juce::Graphics& g);

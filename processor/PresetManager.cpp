@@ -1,6 +1,7 @@
 #include "processor/PresetManager.h"
 
 #include "processor/ParameterState.h"
+#include "processor/PresetFileNames.h"
 #include "processor/StateFileReader.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@ juce::File existingFolder (const juce::File& folder)
         folder.createDirectory();
 
     return folder;
-}
-
-bool isPlainFileName (const juce::String& name)
-{
-    // Both separators on every system: presets travel between Windows and Linux.
-    return ! name.containsAnyOf ("/\\") && ! name.startsWithChar ('~') && name != "." && name != "..";
 }
 } // namespace
 
@@ -113,6 +108,11 @@ juce::File PresetManager::userPresetFileFor (const juce::String& trimmedName) co
     // a leading '/' or '~' (a drive letter on Windows) as an absolute path.
     if (! isPlainFileName (trimmedName))
         return {};
+
+   #if JUCE_WINDOWS
+    if (! isWindowsFileName (trimmedName + presetExtension))
+        return {};
+   #endif
 
     const auto folder = getPresetsFolder();
     const auto target = folder.getChildFile (trimmedName + presetExtension);

@@ -50,39 +50,9 @@ case "$platform" in
         ;;
 esac
 
-# Debian's source packages of the release this machine runs, the release and
-# its updates (see windows/build-image-codecs.sh for why not the security
-# archive).
-apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" \
-         "$apt_dir/preferences.d"
-codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-cat > "$apt_dir/sources.list" <<SOURCES
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename-updates main
-SOURCES
-
-apt_options=(
-    -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-    -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-    -o "Dir::Etc::preferencesparts=$apt_dir/preferences.d"
-    -o "Dir::State::lists=$apt_dir/lists"
-    -o "Dir::Cache=$apt_dir/cache"
-    -o "APT::Sandbox::User=root"
-)
-
-echo "-- fetching the Debian sources of highway"
-apt-get "${apt_options[@]}" update -q
-sources="$work/sources"
-mkdir -p "$sources"
-(cd "$sources" && apt-get "${apt_options[@]}" source -q --download-only highway)
-
-dsc="$(ls "$sources"/highway_*.dsc | sort -V | tail -n 1)"
-source_dir="$sources/$(basename "$dsc" .dsc)"
-if [ ! -d "$source_dir" ]; then
-    dpkg-source --no-check -x "$dsc" "$source_dir" >&2
-fi
+. "$root/scripts/debian-sources.sh"
+fetch_debian_sources "$work" highway
+source_dir="$(unpack_debian_source "$work" highway)"
 
 stamp="$prefix/.built-from"
 wanted="$(basename "$source_dir") ($platform)"

@@ -24,48 +24,11 @@ toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 sysroot=/usr/x86_64-w64-mingw32
 jobs="$(nproc)"
 
-# Debian's source packages of the release this machine runs. The security
-# archive's sources are not served by every mirror, so only the release and its
-# updates are asked; the release carries the security fixes of its point releases.
-apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d" \
-         "$apt_dir/preferences.d"
-codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-cat > "$apt_dir/sources.list" <<SOURCES
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename-updates main
-SOURCES
+. "$root/scripts/debian-sources.sh"
+fetch_debian_sources "$work" libpng1.6 libjpeg-turbo
 
-apt_options=(
-    -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-    -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-    -o "Dir::Etc::preferencesparts=$apt_dir/preferences.d"
-    -o "Dir::State::lists=$apt_dir/lists"
-    -o "Dir::Cache=$apt_dir/cache"
-    -o "APT::Sandbox::User=root"
-)
-
-echo "-- fetching the Debian sources of libpng1.6 and libjpeg-turbo"
-apt-get "${apt_options[@]}" update -q
-sources="$work/sources"
-mkdir -p "$sources"
-(cd "$sources" && apt-get "${apt_options[@]}" source -q --download-only libpng1.6 libjpeg-turbo)
-
-# Unpacks (with Debian's patches) the one source package matching a .dsc pattern
-# and prints the unpacked folder.
-unpack() {
-    local dsc
-    dsc="$(ls "$sources"/$1_*.dsc | sort -V | tail -n 1)"
-    local folder="$sources/$(basename "$dsc" .dsc)"
-    if [ ! -d "$folder" ]; then
-        dpkg-source --no-check -x "$dsc" "$folder" >&2
-    fi
-    echo "$folder"
-}
-
-png_source="$(unpack libpng1.6)"
-jpeg_source="$(unpack libjpeg-turbo)"
+png_source="$(unpack_debian_source "$work" libpng1.6)"
+jpeg_source="$(unpack_debian_source "$work" libjpeg-turbo)"
 stamp="$prefix/.built-from"
 wanted="$(basename "$png_source") $(basename "$jpeg_source")"
 

@@ -10,20 +10,6 @@ juce::Image renderComponent (juce::Component& component, float scale)
         .convertedToFormat (juce::Image::ARGB);
 }
 
-juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
-{
-    const juce::File folder (QUILLMARSH_SNAPSHOT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    const bool written = out.openedOk() && png.writeImageToStream (image, out);
-    EXPECT_TRUE (written) << "could not save " << file.getFullPathName();
-    return file;
-}
-
 ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y,
                                     juce::Colour expected, int tolerance)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Snapshots.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -9,10 +11,6 @@ namespace quillmarsh::testing
 // Paints a component (and its children) into an ARGB image of its own size, the
 // way the framework paints it on screen, without needing a window.
 juce::Image renderComponent (juce::Component& component, float scale = 1.0f);
-
-// Saves an image as "<name>.png" in the build tree's snapshot folder and returns
-// the file, so a person can look at what a test rendered.
-juce::File saveSnapshot (const juce::Image& image, const juce::String& name);
 
 // Compares one pixel with a colour, each of A, R, G and B within tolerance.
 ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y,

@@ -5,6 +5,7 @@
 #include "HangWatchdog.h"
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
+#include "Snapshots.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,6 @@ juce::File clickProbeBundle()
 {
     // <bundle>/Contents/<architecture>/QuillmarshClickProbe.so
     return juce::File (QUILLMARSH_CLICK_PROBE_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-// Saves what the screen showed as "<name>.png" in the build tree's snapshot
-// folder, for a person to look at.
-void saveScreenshot (const juce::Image& image, const juce::String& name)
-{
-    const juce::File folder (QUILLMARSH_SNAPSHOT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out))
-        << "could not save " << file.getFullPathName();
 }
 
 // A parameter's plain value as the host reads it: the plug-in's own text for it.
@@ -83,7 +71,7 @@ TEST_F (EditorWindowHostedTest, OpensAt1060By750InATopLevelWindow)
                                                          && screen.getPixelAt (846, 420).getARGB() == 0xff040914u;
                                               },
                                               5s);
-    saveScreenshot (screen, "hosted-editor-window");
+    saveSnapshot (screen, "hosted-editor-window");
     ASSERT_TRUE (painted) << "the plug-in's window never showed its painting";
     EXPECT_EQ (screen.getPixelAt (720, 50).getARGB(), 0xff180826u);
 }
@@ -120,9 +108,19 @@ TEST_F (EditorWindowHostedTest, AnX11ClickReachesThePluginWindowAtThePointClicke
     ASSERT_NE (window.waitForPluginView(), 0u);
     ASSERT_EQ (plainIntValue (*probe, "presses"), 0);
 
-    // What the screen shows there is the probe's own painting, pixel for pixel:
-    // its background and its grid lines every 50 pixels.
-    const auto screen = window.screenshotOfPluginView();
+    // What the screen shows there is the probe's own painting, pixel for pixel,
+    // once its first paint has come through the host's event loop (on a busy
+    // machine the window can be mapped a while before it is painted): its
+    // background and its grid lines every 50 pixels.
+    juce::Image screen;
+    const auto painted = runMessageLoopUntil ([&]
+                                              {
+                                                  screen = window.screenshotOfPluginView();
+                                                  return screen.isValid()
+                                                         && screen.getPixelAt (25, 25).getARGB() == 0xff202830u;
+                                              },
+                                              5s);
+    ASSERT_TRUE (painted) << "the probe's window never showed its painting";
     ASSERT_EQ (screen.getWidth(), editorWidth);
     ASSERT_EQ (screen.getHeight(), editorHeight);
     EXPECT_EQ (screen.getPixelAt (25, 25).getARGB(), 0xff202830u);

@@ -63,6 +63,20 @@ void X11Input::releaseButton (unsigned int button)
     XSync (connection->display, False);
 }
 
+void X11Input::tapKey (unsigned long keysym)
+{
+    const auto keycode = XKeysymToKeycode (connection->display, static_cast<KeySym> (keysym));
+    XTestFakeKeyEvent (connection->display, keycode, True, CurrentTime);
+    XSync (connection->display, False);
+    XTestFakeKeyEvent (connection->display, keycode, False, CurrentTime);
+    XSync (connection->display, False);
+}
+
+unsigned long X11Input::rootWindow()
+{
+    return DefaultRootWindow (connection->display);
+}
+
 std::optional<ScreenRect> X11Input::screenRectOf (unsigned long window)
 {
     auto* display = connection->display;

@@ -42,6 +42,13 @@ public:
     void pressButton (unsigned int button = 1);
     void releaseButton (unsigned int button = 1);
 
+    // A key pressed and released, by its X keysym (XK_Escape, XK_Return, XK_a...),
+    // delivered to whichever window has the keyboard focus.
+    void tapKey (unsigned long keysym);
+
+    // The screen's root window, the parent of every top-level window.
+    unsigned long rootWindow();
+
     // Where a window lies on the screen, or nothing for an unknown window.
     std::optional<ScreenRect> screenRectOf (unsigned long window);
 
