@@ -54,26 +54,35 @@ protected:
         return differing;
     }
 
-    // What a host does to the window between pictures: a state each time.
+    // What a host does to the window between pictures, one kind of change at a
+    // time, so that a picture kept from the state before shows if it is not drawn
+    // again.
+    static constexpr int numStates = 5;
+
     void applyState (int state)
     {
         switch (state)
         {
-            case 0: break; // as opened
-            case 1: // at work, with the band limited and the knob on TUBE in SNAP mode
+            case 0: break; // as opened, or as the last state left it
+            case 1: // the knob on TUBE in SNAP mode, at work
                 setPlain ("threshold", -30.0f);
                 setPlain ("styleLock", 1.0f);
                 setPlain ("style", 2.0f);
-                setPlain ("bandLow", 150.0f);
-                setPlain ("bandHigh", 7000.0f);
                 play (0.6f, 0.6f);
                 break;
-            case 2: // the chart off and the plug-in bypassed
+            case 2: // the band limited
+                setPlain ("bandLow", 150.0f);
+                setPlain ("bandHigh", 7000.0f);
+                play (0.3f, 0.6f);
+                break;
+            case 3: // the chart off and the plug-in bypassed
                 setPlain ("chartEnable", 0.0f);
                 setPlain ("bypass", 1.0f);
                 play (0.3f, 0.6f);
                 break;
-            case 3: // hearing the delta, coloration off, OPTO
+            case 4: // the chart back on, hearing the delta, coloration off, OPTO
+                setPlain ("chartEnable", 1.0f);
+                setPlain ("bypass", 0.0f);
                 setPlain ("styleLock", 0.0f);
                 setPlain ("style", 1.2f);
                 setPlain ("colorDelta", 1.0f);
@@ -85,32 +94,33 @@ protected:
     }
 };
 
-// The whole window, drawn from the pictures (twice: the first paint makes them)
-// and drawn again, at 100%, a fractional scale where the pictures are not used,
-// and 200%, in states whose artwork differs: the pictures follow every change.
+// The whole window drawn from the pictures equals the window drawn anew, at 100%,
+// at a fractional scale where the pictures cannot be copied pixel for pixel, and
+// at 200%, in states whose artwork differs. Pictures kept from the previous state
+// must not show: they are drawn again when what they show changes.
 TEST_F (EditorArtworkTest, WholeWindowFromThePicturesIsTheWholeWindowDrawn)
 {
     openEditor();
 
-    for (int state = 0; state < 4; ++state)
-    {
-        applyState (state);
-
-        for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (int state = 0; state < numStates; ++state)
         {
             SCOPED_TRACE ("state " + juce::String (state) + " at " + juce::String (scale));
+            applyState (state);
+
+            const auto fromEarlierPictures = render (editor->getLocalBounds(), scale, true);
+            const auto drawn = render (editor->getLocalBounds(), scale, false);
             const auto kept = render (editor->getLocalBounds(), scale, true);
             const auto keptAgain = render (editor->getLocalBounds(), scale, true);
-            const auto drawn = render (editor->getLocalBounds(), scale, false);
             juce::String first;
 
+            EXPECT_EQ (countDiffering (fromEarlierPictures, drawn, 2, first), 0) << first;
             EXPECT_EQ (countDiffering (kept, drawn, 2, first), 0) << first;
             EXPECT_EQ (countDiffering (keptAgain, drawn, 2, first), 0) << first;
 
-            if (state == 1 && scale == 2.0f)
+            if (state == 2 && scale == 2.0f)
                 saveSnapshot (keptAgain, "editor-kept-artwork-200");
         }
-    }
 }
 
 // Parts of the window, as the window repaints them: the metering station and
@@ -119,6 +129,7 @@ TEST_F (EditorArtworkTest, PartialRepaintsFromThePicturesMatchDrawingThem)
 {
     openEditor();
     applyState (1);
+    applyState (2);
 
     const auto plot = editor->spectrumVisualizer.getAnalysisArea() + editor->spectrumVisualizer.getPosition();
     std::vector<juce::Rectangle<int>> areas { editor->meterArea,
