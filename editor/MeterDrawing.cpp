@@ -46,6 +46,46 @@ juce::String gainReductionMarkText (int markDb)
 {
     return markDb == 0 ? juce::String ("0") : "-" + juce::String (markDb);
 }
+
+constexpr int gainReductionMarks[] { 0, 3, 6, 9, 12, 18, 24 };
+
+void drawGainReductionBar (juce::Graphics& g, juce::Rectangle<float> area, float gainReductionDb)
+{
+    const float barHeight = gainReductionBarHeight (area, gainReductionDb);
+    const float topY = area.getY() + 2.0f;
+
+    if (barHeight > 1.0f)
+    {
+        // Unlike the level meters, the gradient follows the bar: its tip is always red.
+        juce::ColourGradient gradient (gold, area.getX() + 2.0f, topY,
+                                       juce::Colour (0xffff2b00), area.getX() + 2.0f, topY + barHeight, false);
+        gradient.addColour (0.65, juce::Colour (0xffff7000));
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (area.getX() + 2.0f, topY, area.getWidth() - 4.0f, barHeight, 2.0f);
+    }
+}
+
+void drawGainReductionTicks (juce::Graphics& g, juce::Rectangle<float> area, int markDb)
+{
+    const float row = gainReductionMarkRow (area, (float) markDb);
+
+    g.setColour (juce::Colour (0xff0369a1));
+    g.fillRect (juce::Rectangle<float> (area.getX() - 4.0f, row, 4.0f, 1.0f));
+    g.setColour (juce::Colour (0xff0284c7));
+    g.fillRect (juce::Rectangle<float> (area.getRight(), row, 4.0f, 1.0f));
+}
+
+// The marks the bar has reached light up.
+void drawGainReductionMarkText (juce::Graphics& g, juce::Rectangle<float> area, int markDb, float gainReductionDb)
+{
+    const float innerHeight = area.getHeight() - 4.0f;
+    const float ty = area.getY() + 2.0f + innerHeight * (float) markDb / gainReductionSpanDb;
+
+    g.setFont (getRegularFont (10.0f));
+    g.setColour (gainReductionDb >= (float) markDb ? gold : juce::Colour (0xff60a5fa));
+    g.drawText (gainReductionMarkText (markDb), truncated (area.getRight() + 6.0f, ty - 7.0f, 24.0f, 14.0f),
+                juce::Justification::left, true);
+}
 } // namespace
 
 float levelMeterBarHeight (juce::Rectangle<float> area, float levelDb)
@@ -77,7 +117,18 @@ float gainReductionMarkRow (juce::Rectangle<float> area, float markDb)
 void drawLevelMeter (juce::Graphics& g, juce::Rectangle<float> area, float levelDb, const juce::String& label)
 {
     drawMeterFrame (g, area);
+    drawLevelMeterValue (g, area, levelDb);
+    drawMeterLabel (g, area, label);
+}
 
+void drawLevelMeterFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label)
+{
+    drawMeterFrame (g, area);
+    drawMeterLabel (g, area, label);
+}
+
+void drawLevelMeterValue (juce::Graphics& g, juce::Rectangle<float> area, float levelDb)
+{
     const float barHeight = levelMeterBarHeight (area, levelDb);
     const float baseY = area.getBottom() - 2.0f;
 
@@ -96,50 +147,50 @@ void drawLevelMeter (juce::Graphics& g, juce::Rectangle<float> area, float level
     g.fillRect (juce::Rectangle<float> (area.getX() - 3.0f, levelMeterMarkRow (area, 0.0f), area.getWidth() + 6.0f, 1.0f));
     g.setColour (juce::Colour (0xb20284c7));
     g.fillRect (juce::Rectangle<float> (area.getX() - 2.0f, levelMeterMarkRow (area, -12.0f), area.getWidth() + 4.0f, 1.0f));
-
-    drawMeterLabel (g, area, label);
 }
 
 void drawGainReductionMeter (juce::Graphics& g, juce::Rectangle<float> area, float gainReductionDb)
 {
     drawMeterFrame (g, area);
+    drawGainReductionBar (g, area, gainReductionDb);
 
-    const float barHeight = gainReductionBarHeight (area, gainReductionDb);
-    const float topY = area.getY() + 2.0f;
-
-    if (barHeight > 1.0f)
+    for (const int markDb : gainReductionMarks)
     {
-        // Unlike the level meters, the gradient follows the bar: its tip is always red.
-        juce::ColourGradient gradient (gold, area.getX() + 2.0f, topY,
-                                       juce::Colour (0xffff2b00), area.getX() + 2.0f, topY + barHeight, false);
-        gradient.addColour (0.65, juce::Colour (0xffff7000));
-        g.setGradientFill (gradient);
-        g.fillRoundedRectangle (area.getX() + 2.0f, topY, area.getWidth() - 4.0f, barHeight, 2.0f);
-    }
-
-    const float innerHeight = area.getHeight() - 4.0f;
-    g.setFont (getRegularFont (10.0f));
-
-    for (const int markDb : { 0, 3, 6, 9, 12, 18, 24 })
-    {
-        const float ty = topY + innerHeight * (float) markDb / gainReductionSpanDb;
-        const float row = gainReductionMarkRow (area, (float) markDb);
-
-        g.setColour (juce::Colour (0xff0369a1));
-        g.fillRect (juce::Rectangle<float> (area.getX() - 4.0f, row, 4.0f, 1.0f));
-        g.setColour (juce::Colour (0xff0284c7));
-        g.fillRect (juce::Rectangle<float> (area.getRight(), row, 4.0f, 1.0f));
-
-        g.setColour (gainReductionDb >= (float) markDb ? gold : juce::Colour (0xff60a5fa));
-        g.drawText (gainReductionMarkText (markDb), truncated (area.getRight() + 6.0f, ty - 7.0f, 24.0f, 14.0f),
-                    juce::Justification::left, true);
+        drawGainReductionTicks (g, area, markDb);
+        drawGainReductionMarkText (g, area, markDb, gainReductionDb);
     }
 
     drawMeterLabel (g, area, "GR");
 }
 
+// The ticks lie beside the meter and the mark texts right of the ticks: nothing
+// of the value layer is drawn over the ticks or the caption.
+void drawGainReductionMeterFrame (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    drawMeterFrame (g, area);
+
+    for (const int markDb : gainReductionMarks)
+        drawGainReductionTicks (g, area, markDb);
+
+    drawMeterLabel (g, area, "GR");
+}
+
+void drawGainReductionMeterValue (juce::Graphics& g, juce::Rectangle<float> area, float gainReductionDb)
+{
+    drawGainReductionBar (g, area, gainReductionDb);
+
+    for (const int markDb : gainReductionMarks)
+        drawGainReductionMarkText (g, area, markDb, gainReductionDb);
+}
+
 void drawMeterReadout (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& caption,
                        const juce::String& valueText, juce::Colour valueColour, bool glow)
+{
+    drawMeterReadoutBox (g, box, caption);
+    drawMeterReadoutValue (g, box, valueText, valueColour, glow);
+}
+
+void drawMeterReadoutBox (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& caption)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff030710), box.getX(), box.getY(),
                                              juce::Colour (0xff071020), box.getX(), box.getBottom(), false));
@@ -157,8 +208,12 @@ void drawMeterReadout (juce::Graphics& g, juce::Rectangle<float> box, const juce
     g.setFont (getBoldFont (8.5f));
     g.drawText (caption, truncated (box.getX(), box.getY() + 1.5f, box.getWidth(), 10.0f), juce::Justification::centred,
                 true);
+}
 
-    const auto valueArea = truncated (box.getX(), box.getY() + 12.0f, box.getWidth(), 16.0f);
+void drawMeterReadoutValue (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& valueText,
+                            juce::Colour valueColour, bool glow)
+{
+    const auto valueArea = meterReadoutValueArea (box);
     g.setFont (getBoldFont (11.5f));
 
     if (glow)
@@ -169,6 +224,11 @@ void drawMeterReadout (juce::Graphics& g, juce::Rectangle<float> box, const juce
 
     g.setColour (valueColour);
     g.drawText (valueText, valueArea, juce::Justification::centred, true);
+}
+
+juce::Rectangle<float> meterReadoutValueArea (juce::Rectangle<float> box)
+{
+    return truncated (box.getX(), box.getY() + 12.0f, box.getWidth(), 16.0f);
 }
 
 juce::Colour levelColour (float levelDb)

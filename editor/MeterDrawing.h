@@ -19,6 +19,23 @@ void drawGainReductionMeter (juce::Graphics&, juce::Rectangle<float> area, float
 void drawMeterReadout (juce::Graphics&, juce::Rectangle<float> box, const juce::String& caption,
                        const juce::String& valueText, juce::Colour valueColour, bool glow);
 
+// The same drawings in two layers, for a window that keeps what does not depend
+// on the values in an image: the frames, labels, ticks and readout boxes with
+// their captions, and over them the bars, the level meters' marks, the lit or
+// unlit gain-reduction marks and the readout values. The first layer followed by
+// the second gives the picture of the functions above: the second draws nothing
+// that the first draws over.
+void drawLevelMeterFrame (juce::Graphics&, juce::Rectangle<float> area, const juce::String& label);
+void drawLevelMeterValue (juce::Graphics&, juce::Rectangle<float> area, float levelDb);
+void drawGainReductionMeterFrame (juce::Graphics&, juce::Rectangle<float> area);
+void drawGainReductionMeterValue (juce::Graphics&, juce::Rectangle<float> area, float gainReductionDb);
+void drawMeterReadoutBox (juce::Graphics&, juce::Rectangle<float> box, const juce::String& caption);
+void drawMeterReadoutValue (juce::Graphics&, juce::Rectangle<float> box, const juce::String& valueText,
+                            juce::Colour valueColour, bool glow);
+
+// Where a readout's value text is drawn inside its box.
+juce::Rectangle<float> meterReadoutValueArea (juce::Rectangle<float> box);
+
 // The colour a level is shown in: hotter levels are paler.
 juce::Colour levelColour (float levelDb);
 

@@ -2,6 +2,7 @@
 
 #include "editor/Fonts.h"
 #include "editor/MeterDrawing.h"
+#include "editor/MeteringReadings.h"
 #include "editor/RatioSteps.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -629,9 +630,19 @@ void QuillmarshAudioProcessorEditor::timerCallback()
     bandHighButton.setButtonText (highActive ? "HIGH: " + formatFrequency (highHz)
                                              : juce::String ("HIGH: OFF (20k)"));
 
-    // 15. Only the metering station is repainted on every tick.
+    // 15. Only the metering station is repainted, and there only what shows a
+    // different reading from the last tick's: a bar that moved, a readout whose
+    // text changed, a mark that lit up or went out.
     if (! meterArea.isEmpty())
-        repaint (meterArea);
+    {
+        const auto readings = MeteringReadings::of (meterGainReductionDb, meterInputLevel, meterOutputLevel,
+                                                    getHeight());
+
+        for (const auto& area : readings.areasThatDiffer (lastTickReadings))
+            repaint (area.getIntersection (meterArea));
+
+        lastTickReadings = readings;
+    }
 }
 
 //==============================================================================
@@ -672,6 +683,38 @@ void QuillmarshAudioProcessorEditor::selectPresetAtOffset (int offset)
 
 //==============================================================================
 void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // The metering station is repainted on every tick, and all but its readings
+    // never changes: its artwork comes from a kept picture, and only the readings
+    // are drawn. Everything outside it is drawn as it always was.
+    const auto kept = meteringArtwork.draw (g, meterArea, CachedArtwork::originInWindow (*this), 0,
+                                            [this] (juce::Graphics& artwork) { paintArtwork (artwork); });
+
+    {
+        juce::Graphics::ScopedSaveState aroundTheStation (g);
+
+        if (kept)
+            g.excludeClipRegion (meterArea);
+
+        if (! g.isClipEmpty())
+            paintArtwork (g);
+    }
+
+    if (showsIn (g, meterArea.toFloat()))
+        paintMeteringStation (g);
+}
+
+void QuillmarshAudioProcessorEditor::setKeepsArtwork (bool shouldKeep)
+{
+    meteringArtwork.setEnabled (shouldKeep);
+    spectrumVisualizer.setKeepsArtwork (shouldKeep);
+    repaint();
+}
+
+// Everything but the metering station's readings: the background, the frame,
+// the panels and their captions, the logo, and the station's meter frames and
+// readout boxes.
+void QuillmarshAudioProcessorEditor::paintArtwork (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
@@ -885,34 +928,20 @@ void QuillmarshAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRoundedRectangle (juce::Rectangle<float> (814.5f, 350.0f, 216.0f, 38.0f), 4.0f);
         strokeRoundedRectangle (g, { 814.5f, 350.0f, 216.0f, 38.0f }, juce::Colour (0x660284c7), 4.0f, 1.0f);
 
-        paintMeteringStation (g);
+        paintMeteringFrames (g);
     }
 }
 
+void QuillmarshAudioProcessorEditor::paintMeteringFrames (juce::Graphics& g)
+{
+    MeteringReadings::drawFrames (g, getHeight());
+}
+
+// The readings over the frames: the readout values, the bars, the level meters'
+// marks and the gain-reduction scale.
 void QuillmarshAudioProcessorEditor::paintMeteringStation (juce::Graphics& g)
 {
-    const auto toDb = [] (float level) { return level > 0.00001f ? 20.0f * std::log10 (level) : -60.0f; };
-    const auto inDb = toDb (meterInputLevel);
-    const auto outDb = toDb (meterOutputLevel);
-    const auto gr = meterGainReductionDb;
-
-    const auto levelText = [] (float db)
-    { return db > -49.5f ? formatDecibels (db) + " dB" : formatDecibels (db); };
-
-    drawMeterReadout (g, { 814.5f, 354.0f, 64.0f, 30.0f }, "IN", levelText (inDb), levelColour (inDb), inDb >= -18.0f);
-
-    const auto reducing = gr > 0.05f;
-    drawMeterReadout (g, { 890.5f, 354.0f, 64.0f, 30.0f }, "GR",
-                      reducing ? "-" + juce::String (gr, 1) + " dB" : juce::String ("0.0 dB"),
-                      reducing ? juce::Colour (0xffffd700) : juce::Colour (0xff1e3a5f), reducing);
-
-    drawMeterReadout (g, { 966.5f, 354.0f, 64.0f, 30.0f }, "OUT", levelText (outDb), levelColour (outDb),
-                      outDb >= -18.0f);
-
-    const auto meterHeight = static_cast<float> (getHeight()) - 448.0f;
-    drawLevelMeter (g, { 836.5f, 398.0f, 20.0f, meterHeight }, inDb, "IN");
-    drawGainReductionMeter (g, { 911.5f, 398.0f, 22.0f, meterHeight }, gr);
-    drawLevelMeter (g, { 988.5f, 398.0f, 20.0f, meterHeight }, outDb, "OUT");
+    MeteringReadings::of (meterGainReductionDb, meterInputLevel, meterOutputLevel, getHeight()).draw (g);
 }
 
 void QuillmarshAudioProcessorEditor::drawPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top,

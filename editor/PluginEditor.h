@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/CachedArtwork.h"
+#include "editor/MeteringReadings.h"
 #include "editor/CompressionCurveComponent.h"
 #include "editor/CompressorLookAndFeel.h"
 #include "editor/RatioStepButton.h"
@@ -145,6 +147,10 @@ public:
     // The metering station: the only part of the window the timer repaints.
     juce::Rectangle<int> meterArea;
 
+    // Off, every repaint draws the artwork from its vector drawing again instead
+    // of copying the kept pictures: the picture the kept ones must match.
+    void setKeepsArtwork (bool shouldKeep);
+
 private:
     void setupRotarySlider (juce::Slider& slider, juce::Label& caption, const juce::String& captionText,
                             const juce::String& unit, juce::Colour fillColour, juce::Colour captionColour);
@@ -158,11 +164,20 @@ private:
                             void (QuillmarshAudioProcessorEditor::*completion) (const juce::FileChooser&));
     void closePresetMenuAndDialogs();
     void paintMeteringStation (juce::Graphics& g);
+    void paintArtwork (juce::Graphics& g);
+    void paintMeteringFrames (juce::Graphics& g);
 
     // A framed panel with a drop shadow, and a decorative screw head.
     static void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom,
                            juce::Colour outlineStart, juce::Colour outlineEnd, float cornerRadius, float thickness);
     static void drawScrew (juce::Graphics& g, float cx, float cy, float radius);
+
+    // The metering station's artwork (everything there but the readings), kept
+    // as a picture: the timer repaints the station on every tick.
+    CachedArtwork meteringArtwork { true };
+    // What the station showed after the last tick: the next tick repaints only
+    // what differs from it.
+    MeteringReadings lastTickReadings = MeteringReadings::of (0.0f, 0.0f, 0.0f, 0);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmarshAudioProcessorEditor)
 };

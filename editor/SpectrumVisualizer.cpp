@@ -247,7 +247,15 @@ void SpectrumVisualizer::drainAnalysisFifos()
     if (processedAny)
     {
         updateHarmonicBars();
-        repaint();
+
+        // A block changes only what is drawn in the plot. Whatever else may have
+        // changed since the display was last repainted whole (the header's style
+        // tag and impact readout follow the coloration state, which is stored
+        // without a repaint) goes in with the whole display.
+        if (frameState() == frameShown)
+            repaint (getAnalysisArea());
+        else
+            repaint();
     }
 }
 
@@ -429,16 +437,45 @@ void SpectrumVisualizer::paint (juce::Graphics& g)
     }
 
     paintHeader (g, colours);
+
+    // A repaint that reached everything has shown the current header, labels
+    // and scale; one that reached part of it may not have.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        frameShown = frameState();
 }
 
 void SpectrumVisualizer::resized()
 {
 }
 
-bool SpectrumVisualizer::StaticLayerKey::operator== (const StaticLayerKey& other) const noexcept
+void SpectrumVisualizer::setKeepsArtwork (bool shouldKeep)
 {
-    return pixelWidth == other.pixelWidth && pixelHeight == other.pixelHeight && scale == other.scale
-           && chartOn == other.chartOn && styleRange == other.styleRange && bandsInside == other.bandsInside;
+    underlay.setEnabled (shouldKeep);
+    underlayInterior.setEnabled (shouldKeep);
+    repaint();
+}
+
+juce::Rectangle<int> SpectrumVisualizer::getAnalysisArea() const
+{
+    return getPlotArea().toNearestInt();
+}
+
+bool SpectrumVisualizer::FrameState::operator== (const FrameState& other) const noexcept
+{
+    return chartOn == other.chartOn && colorationOn == other.colorationOn && styleRange == other.styleRange
+           && impactShown == other.impactShown && lowHz == other.lowHz && highHz == other.highHz;
+}
+
+SpectrumVisualizer::FrameState SpectrumVisualizer::frameState() const noexcept
+{
+    FrameState state;
+    state.chartOn = chartEnabled;
+    state.colorationOn = colorationActive;
+    state.styleRange = currentStyle <= 0.5f ? 0 : (currentStyle <= 1.5f ? 1 : 2);
+    state.impactShown = std::lround (impactPercent);
+    state.lowHz = markerLowHz;
+    state.highHz = markerHighHz;
+    return state;
 }
 
 bool SpectrumVisualizer::isBandInside (size_t band) const noexcept
@@ -447,33 +484,37 @@ bool SpectrumVisualizer::isBandInside (size_t band) const noexcept
     return centre >= markerLowHz * 0.85f && centre <= markerHighHz * 1.15f;
 }
 
-void SpectrumVisualizer::drawStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot, const StyleColours& colours)
+juce::uint64 SpectrumVisualizer::underlayState() const noexcept
 {
-    StaticLayerKey key;
-    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    key.pixelWidth = juce::roundToInt (static_cast<float> (getWidth()) * key.scale);
-    key.pixelHeight = juce::roundToInt (static_cast<float> (getHeight()) * key.scale);
-    key.chartOn = chartEnabled;
-    key.styleRange = currentStyle <= 0.5f ? 0 : (currentStyle <= 1.5f ? 1 : 2);
+    juce::uint64 state = chartEnabled ? 1u : 0u;
+    state |= static_cast<juce::uint64> (currentStyle <= 0.5f ? 0 : (currentStyle <= 1.5f ? 1 : 2)) << 1;
 
     if (chartEnabled)
         for (size_t i = 0; i < static_cast<size_t> (numBands); ++i)
             if (isBandInside (i))
-                key.bandsInside |= 1u << i;
+                state |= juce::uint64 { 1 } << (3 + i);
 
-    if (key.pixelWidth <= 0 || key.pixelHeight <= 0)
-        return;
+    return state;
+}
 
-    if (staticLayer.isNull() || ! (key == staticLayerKey))
-    {
-        staticLayer = juce::Image (juce::Image::ARGB, key.pixelWidth, key.pixelHeight, true);
-        staticLayerKey = key;
-        juce::Graphics layer (staticLayer);
-        layer.addTransform (juce::AffineTransform::scale (key.scale));
-        paintStaticLayer (layer, plot, colours);
-    }
+void SpectrumVisualizer::drawStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot, const StyleColours& colours)
+{
+    const auto state = underlayState();
+    const auto origin = CachedArtwork::originInWindow (*this);
+    const auto paintUnderlay = [this, plot, &colours] (juce::Graphics& picture)
+    { paintStaticLayer (picture, plot, colours); };
 
-    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / key.scale));
+    // Inside the body's rounded corners and border everything is opaque.
+    const auto interior = getLocalBounds().reduced (8);
+    const auto interiorKept = underlayInterior.draw (g, interior, origin, state, paintUnderlay);
+
+    juce::Graphics::ScopedSaveState aroundTheInterior (g);
+
+    if (interiorKept)
+        g.excludeClipRegion (interior);
+
+    if (! g.isClipEmpty() && ! underlay.draw (g, getLocalBounds(), origin, state, paintUnderlay))
+        paintStaticLayer (g, plot, colours);
 }
 
 void SpectrumVisualizer::paintStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CachedArtwork.h"
 #include "processor/AnalysisFifo.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -95,6 +96,14 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Off, every repaint draws the underlay from its vector drawing again instead
+    // of copying the kept pictures: the picture the kept ones must match.
+    void setKeepsArtwork (bool shouldKeep);
+
+    // The part of the display an analysed block changes: the plot, where the
+    // bars, the fill and the traces are drawn.
+    juce::Rectangle<int> getAnalysisArea() const;
+
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
@@ -117,16 +126,23 @@ private:
     struct StyleColours;
     StyleColours styleColours() const noexcept;
 
-    struct StaticLayerKey
-    {
-        int pixelWidth = 0, pixelHeight = 0;
-        float scale = 0.0f;
-        bool chartOn = false;
-        int styleRange = 0;
-        juce::uint32 bandsInside = 0; // one bit per harmonic band not dimmed
+    // What the kept underlay shows besides size and scale: the chart switch, the
+    // style's colours and which bands the markers dim.
+    juce::uint64 underlayState() const noexcept;
 
-        bool operator== (const StaticLayerKey& other) const noexcept;
+    // What a repaint of the whole display shows outside the plot, where the
+    // analysis is drawn: the header, the marker labels and the bar scale.
+    struct FrameState
+    {
+        bool chartOn = false, colorationOn = false;
+        int styleRange = -1;
+        long impactShown = 0;
+        float lowHz = 0.0f, highHz = 0.0f;
+
+        bool operator== (const FrameState& other) const noexcept;
     };
+
+    FrameState frameState() const noexcept;
 
     bool isBandInside (size_t band) const noexcept;
     void drawStaticLayer (juce::Graphics& g, juce::Rectangle<float> plot, const StyleColours& colours);
@@ -176,9 +192,15 @@ private:
     // slots; or the whole disabled view) changes only with the size, the
     // display scale, the chart switch, the style's colours and which bands the
     // markers dim. Filling those large areas on every repaint would cost more
-    // than all the rest of the drawing, so they are drawn once into an image.
-    juce::Image staticLayer;
-    StaticLayerKey staticLayerKey;
+    // than all the rest of the drawing, so they are kept as pictures: the whole
+    // underlay, with its transparent corners, and its opaque interior, which
+    // copies faster and is all that a repaint of the plot needs.
+    CachedArtwork underlay { false };
+    CachedArtwork underlayInterior { true };
+
+    // What the last repaint of the whole display showed outside the plot: while
+    // it still holds, an analysed block repaints the plot alone.
+    FrameState frameShown;
 
     const juce::MouseCursor resizeCursor { juce::MouseCursor::LeftRightResizeCursor };
     const juce::MouseCursor normalCursor { juce::MouseCursor::NormalCursor };

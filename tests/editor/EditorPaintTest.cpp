@@ -22,42 +22,6 @@ protected:
         return image;
     }
 
-    // Runs a second of a chord with some noise through the plug-in in host
-    // blocks, with the window's timer ticking every 16 ms meanwhile.
-    void play (float seconds, float amplitude)
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
-        const int blocks = static_cast<int> (seconds * sampleRate / blockSize);
-        double untilTick = 0.0;
-
-        for (int b = 0; b < blocks; ++b)
-        {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto t = static_cast<double> (b * blockSize + i) / sampleRate;
-                auto value = 0.0;
-
-                for (const auto hz : { 110.0, 220.0, 330.0, 660.0, 1250.0 })
-                    value += std::sin (juce::MathConstants<double>::twoPi * hz * t) / 5.0;
-
-                const auto sample = amplitude * static_cast<float> (value) + 0.02f * (random.nextFloat() - 0.5f);
-                block.setSample (0, i, sample);
-                block.setSample (1, i, sample);
-            }
-
-            processor->processBlock (block, midi);
-            untilTick -= blockSize / sampleRate;
-
-            if (untilTick <= 0.0)
-            {
-                tick();
-                untilTick += 0.016;
-            }
-        }
-    }
-
     // A colour along a panel's vertical gradient, at the centre of pixel row y.
     static juce::Colour panelFaceAt (juce::Colour top, juce::Colour bottom, float panelTop, float panelHeight, int y)
     {

@@ -271,8 +271,9 @@ TEST_F (EditorTimerTest, StepButtonMirrorsTheKnobsStepMode)
     EXPECT_EQ (e.ratioStepButton.getButtonText(), "STEP");
 }
 
-// Between changes the window costs only the metering station's repaint: every
-// other text, colour and picture is rewritten to what it already shows.
+// Between changes the window repaints nothing: every text, colour and picture is
+// rewritten to what it already shows, and the metering station, whose readings
+// hold, is left alone. New meter values repaint the station, and nothing else.
 TEST_F (EditorTimerTest, SteadyWindowRepaintsOnlyTheMeteringStation)
 {
     struct Setup
@@ -315,9 +316,15 @@ TEST_F (EditorTimerTest, SteadyWindowRepaintsOnlyTheMeteringStation)
         tick (40); // the thumb lands, the texts settle
         recordRepaints();
         tick (20);
+        EXPECT_TRUE (repaintedAreas.empty()) << repaintedAreas.front().toString();
+
+        processor->compressor.gainReductionDb.store (9.0f);
+        processor->compressor.inputPeak.store (0.9f);
+        processor->compressor.outputPeak.store (0.05f);
+        tick (20);
         stopRecordingRepaints();
 
-        EXPECT_EQ (repaintedAreas.size(), 20u);
+        EXPECT_FALSE (repaintedAreas.empty());
 
         for (const auto& area : repaintedAreas)
             EXPECT_TRUE (e.meterArea.contains (area)) << area.toString();
