@@ -1,7 +1,6 @@
 #pragma once
 
 #include "processor/SignalMath.h"
-#include "processor/StyleWeights.h"
 
 #include <cmath>
 
@@ -52,68 +51,3 @@ struct ColorationSettings
         return s;
     }
 };
-
-namespace coloration
-{
-// A shaper whose style share is exactly 0 adds a signed zero to the mix. The
-// shaper's output is finite and has the sign of its argument (tanh and atan
-// keep the sign and the scale factors are positive), so the transcendental
-// call can be skipped without changing a single bit. A NaN argument still
-// takes the full path.
-template <typename Shape>
-inline float weightedShaper (float argument, float weight, Shape&& shape) noexcept
-{
-    if (weight != 0.0f || argument != argument)
-        return shape (argument) * weight;
-
-    return std::copysign (0.0f, argument) * weight;
-}
-
-// The three style shapers, mixed by the style weights. Each sample on its
-// own: no state.
-inline float shape (float comp, const ColorationSettings& s, const StyleWeights& weights) noexcept
-{
-    const float d = comp * s.driveGain;
-
-    // FET: symmetric soft clip, warmth adds a second-order push.
-    const float fetTerm = weightedShaper (1.25f * (std::abs (d) * d * 0.4f * s.fetWarm + d), weights.fet,
-                                          [&] (float x) { return std::tanh (x) * 0.95f * s.normFet; });
-
-    // OPTO: gentle arc-tangent curve on a hard-limited input.
-    const float a = clampTo (d, -3.0f, 3.0f);
-    const float optoTerm = weightedShaper (1.25f * (a - std::abs (a) * a * s.optoWarm - a * a * a * 0.05f), weights.opto,
-                                           [&] (float x) { return std::atan (x) * 0.9f * s.normOpto; });
-
-    // TUBE: the square term makes it asymmetric (even harmonics).
-    const float b = clampTo (d, -3.5f, 3.5f);
-    const float tubeTerm = weightedShaper (1.05f * (b - b * b * s.tubeWarm - b * b * b * 0.06f), weights.tube,
-                                           [&] (float x) { return std::tanh (x) * 1.05f * s.normTube; });
-
-    return tubeTerm + (optoTerm + fetTerm);
-}
-
-// Tone tilt, DC blocker and the blend back towards the compressed sample,
-// for the shaped sample y of one channel. tone is -1 (dark) .. 1 (bright).
-inline float finish (float shaped, float comp, float amount, float tone, float toneCoef,
-                     float& toneLowpass, DcBlockerState& dcBlocker) noexcept
-{
-    float y = shaped;
-
-    // Tilt around an 800 Hz one-pole split; the low-pass always runs so that
-    // moving the tone control never starts it from stale state.
-    const float lp = (1.0f - toneCoef) * y + toneCoef * toneLowpass;
-    toneLowpass = lp;
-    const float hp = y - lp;
-
-    if (tone > 0.001f)
-        y = (lp * 0.5f + hp * 1.6f) * tone + (1.0f - tone) * y;
-    else if (tone < -0.001f)
-        y = (lp * 1.45f + hp * 0.55f) * (-tone) + (1.0f + tone) * y;
-
-    const float z = y - dcBlocker.prevInput + dcBlocker.prevOutput * 0.9995f;
-    dcBlocker.prevInput = y;
-    dcBlocker.prevOutput = z;
-
-    return comp + (z - comp) * amount;
-}
-} // namespace coloration
