@@ -47,8 +47,6 @@ juce::String gainReductionMarkText (int markDb)
     return markDb == 0 ? juce::String ("0") : "-" + juce::String (markDb);
 }
 
-constexpr int gainReductionMarks[] { 0, 3, 6, 9, 12, 18, 24 };
-
 void drawGainReductionBar (juce::Graphics& g, juce::Rectangle<float> area, float gainReductionDb)
 {
     const float barHeight = gainReductionBarHeight (area, gainReductionDb);
@@ -78,13 +76,10 @@ void drawGainReductionTicks (juce::Graphics& g, juce::Rectangle<float> area, int
 // The marks the bar has reached light up.
 void drawGainReductionMarkText (juce::Graphics& g, juce::Rectangle<float> area, int markDb, float gainReductionDb)
 {
-    const float innerHeight = area.getHeight() - 4.0f;
-    const float ty = area.getY() + 2.0f + innerHeight * (float) markDb / gainReductionSpanDb;
-
     g.setFont (getRegularFont (10.0f));
     g.setColour (gainReductionDb >= (float) markDb ? gold : juce::Colour (0xff60a5fa));
-    g.drawText (gainReductionMarkText (markDb), truncated (area.getRight() + 6.0f, ty - 7.0f, 24.0f, 14.0f),
-                juce::Justification::left, true);
+    g.drawText (gainReductionMarkText (markDb), gainReductionMarkTextArea (area, markDb), juce::Justification::left,
+                true);
 }
 } // namespace
 
@@ -112,6 +107,13 @@ float gainReductionMarkRow (juce::Rectangle<float> area, float markDb)
 {
     const float innerHeight = area.getHeight() - 4.0f;
     return std::trunc (area.getY() + 2.0f + innerHeight * markDb / gainReductionSpanDb);
+}
+
+juce::Rectangle<float> gainReductionMarkTextArea (juce::Rectangle<float> area, int markDb)
+{
+    const float innerHeight = area.getHeight() - 4.0f;
+    const float ty = area.getY() + 2.0f + innerHeight * (float) markDb / gainReductionSpanDb;
+    return truncated (area.getRight() + 6.0f, ty - 7.0f, 24.0f, 14.0f);
 }
 
 void drawLevelMeter (juce::Graphics& g, juce::Rectangle<float> area, float levelDb, const juce::String& label)
@@ -154,7 +156,7 @@ void drawGainReductionMeter (juce::Graphics& g, juce::Rectangle<float> area, flo
     drawMeterFrame (g, area);
     drawGainReductionBar (g, area, gainReductionDb);
 
-    for (const int markDb : gainReductionMarks)
+    for (const int markDb : gainReductionMarksDb)
     {
         drawGainReductionTicks (g, area, markDb);
         drawGainReductionMarkText (g, area, markDb, gainReductionDb);
@@ -169,7 +171,7 @@ void drawGainReductionMeterFrame (juce::Graphics& g, juce::Rectangle<float> area
 {
     drawMeterFrame (g, area);
 
-    for (const int markDb : gainReductionMarks)
+    for (const int markDb : gainReductionMarksDb)
         drawGainReductionTicks (g, area, markDb);
 
     drawMeterLabel (g, area, "GR");
@@ -179,7 +181,7 @@ void drawGainReductionMeterValue (juce::Graphics& g, juce::Rectangle<float> area
 {
     drawGainReductionBar (g, area, gainReductionDb);
 
-    for (const int markDb : gainReductionMarks)
+    for (const int markDb : gainReductionMarksDb)
         drawGainReductionMarkText (g, area, markDb, gainReductionDb);
 }
 

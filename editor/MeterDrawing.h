@@ -49,3 +49,8 @@ float levelMeterBarHeight (juce::Rectangle<float> area, float levelDb);
 float levelMeterMarkRow (juce::Rectangle<float> area, float markDb);
 float gainReductionBarHeight (juce::Rectangle<float> area, float gainReductionDb);
 float gainReductionMarkRow (juce::Rectangle<float> area, float markDb);
+
+// The gain-reduction scale's marks, in dB of reduction, and where each one's
+// text is drawn, right of the meter.
+inline constexpr int gainReductionMarksDb[] { 0, 3, 6, 9, 12, 18, 24 };
+juce::Rectangle<float> gainReductionMarkTextArea (juce::Rectangle<float> area, int markDb);

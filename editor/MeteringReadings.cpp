@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr int gainReductionMarks[] { 0, 3, 6, 9, 12, 18, 24 };
-
 const juce::Rectangle<float> inBox { 814.5f, 354.0f, 64.0f, 30.0f };
 const juce::Rectangle<float> gainReductionBox { 890.5f, 354.0f, 64.0f, 30.0f };
 const juce::Rectangle<float> outBox { 966.5f, 354.0f, 64.0f, 30.0f };
@@ -89,12 +87,6 @@ juce::Rectangle<int> gainReductionValueArea (juce::Rectangle<float> meter)
 {
     return covering ({ meter.getX(), meter.getY() - 7.0f, meter.getWidth() + 30.0f, meter.getHeight() + 14.0f });
 }
-
-juce::Rectangle<int> markTextArea (juce::Rectangle<float> meter, int markDb)
-{
-    const auto ty = meter.getY() + 2.0f + (meter.getHeight() - 4.0f) * static_cast<float> (markDb) / 24.0f;
-    return { static_cast<int> (std::trunc (meter.getRight() + 6.0f)), static_cast<int> (std::trunc (ty - 7.0f)), 24, 14 };
-}
 } // namespace
 
 MeteringReadings MeteringReadings::of (float gainReductionDb, float inputLevel, float outputLevel, int windowHeight)
@@ -116,8 +108,8 @@ MeteringReadings MeteringReadings::of (float gainReductionDb, float inputLevel, 
     r.outBar = drawnBar (levelMeterBarHeight (outMeter (windowHeight), r.outDb));
     r.gainReductionBar = drawnBar (gainReductionBarHeight (gainReductionMeter (windowHeight), gainReductionDb));
 
-    for (size_t i = 0; i < std::size (gainReductionMarks); ++i)
-        if (gainReductionDb >= static_cast<float> (gainReductionMarks[i]))
+    for (size_t i = 0; i < std::size (gainReductionMarksDb); ++i)
+        if (gainReductionDb >= static_cast<float> (gainReductionMarksDb[i]))
             r.litMarks |= 1 << i;
 
     return r;
@@ -197,9 +189,10 @@ juce::RectangleList<int> MeteringReadings::areasThatDiffer (const MeteringReadin
         areas.addWithoutMerging (
             gainReductionBarChange (gainReductionMeter (windowHeight), gainReductionBar, other.gainReductionBar));
 
-    for (size_t i = 0; i < std::size (gainReductionMarks); ++i)
+    for (size_t i = 0; i < std::size (gainReductionMarksDb); ++i)
         if (((litMarks ^ other.litMarks) & (1 << i)) != 0)
-            areas.addWithoutMerging (markTextArea (gainReductionMeter (windowHeight), gainReductionMarks[i]));
+            areas.addWithoutMerging (
+                covering (gainReductionMarkTextArea (gainReductionMeter (windowHeight), gainReductionMarksDb[i])));
 
     return areas;
 }

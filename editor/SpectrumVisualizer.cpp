@@ -404,12 +404,19 @@ juce::String SpectrumVisualizer::formatFrequencyLabel (float hz)
 }
 
 //==============================================================================
+int SpectrumVisualizer::styleRange() const noexcept
+{
+    return currentStyle <= 0.5f ? 0 : (currentStyle <= 1.5f ? 1 : 2);
+}
+
 SpectrumVisualizer::StyleColours SpectrumVisualizer::styleColours() const noexcept
 {
-    if (currentStyle <= 0.5f)
+    const auto range = styleRange();
+
+    if (range == 0)
         return { argb (0xff00e5ff), argb (0xff0088cc), argb (0xff00d2ff), "FET | FAST ODD", 0x00e5ff, 0xff3d00 };
 
-    if (currentStyle <= 1.5f)
+    if (range == 1)
         return { argb (0xffffab00), argb (0xffff6f00), argb (0xffffb74d), "OPTO | 2ND SHEEN", 0xffd54f, 0xff6f00 };
 
     return { argb (0xffff3d00), argb (0xffb71c1c), argb (0xffff5252), "TUBE | TRIODE", 0xff3d00, 0xd500f9 };
@@ -426,7 +433,7 @@ void SpectrumVisualizer::paint (juce::Graphics& g)
     {
         {
             juce::Graphics::ScopedSaveState clipped (g);
-            g.reduceClipRegion (plot.toNearestInt());
+            g.reduceClipRegion (getAnalysisArea());
             paintHarmonicBars (g, plot, colours);
             paintHarmonicFill (g, plot);
             paintTraces (g, plot);
@@ -471,7 +478,7 @@ SpectrumVisualizer::FrameState SpectrumVisualizer::frameState() const noexcept
     FrameState state;
     state.chartOn = chartEnabled;
     state.colorationOn = colorationActive;
-    state.styleRange = currentStyle <= 0.5f ? 0 : (currentStyle <= 1.5f ? 1 : 2);
+    state.styleRange = styleRange();
     state.impactShown = std::lround (impactPercent);
     state.lowHz = markerLowHz;
     state.highHz = markerHighHz;
@@ -487,7 +494,7 @@ bool SpectrumVisualizer::isBandInside (size_t band) const noexcept
 juce::uint64 SpectrumVisualizer::underlayState() const noexcept
 {
     juce::uint64 state = chartEnabled ? 1u : 0u;
-    state |= static_cast<juce::uint64> (currentStyle <= 0.5f ? 0 : (currentStyle <= 1.5f ? 1 : 2)) << 1;
+    state |= static_cast<juce::uint64> (styleRange()) << 1;
 
     if (chartEnabled)
         for (size_t i = 0; i < static_cast<size_t> (numBands); ++i)

@@ -125,6 +125,8 @@ private:
 
     struct StyleColours;
     StyleColours styleColours() const noexcept;
+    // Which of the three styles' colours the display shows: 0 FET, 1 OPTO, 2 TUBE.
+    int styleRange() const noexcept;
 
     // What the kept underlay shows besides size and scale: the chart switch, the
     // style's colours and which bands the markers dim.
