@@ -14,15 +14,9 @@
 # made again only when the patches or the original modules change.
 
 function(quillmarsh_prepare_patched_juce_modules original copy patches out_changed)
-
-    # What the copy is made of: the patches' contents and the original files
-    # (names and times, so that an update of Debian's JUCE is noticed).
-    set(fingerprint "modules ${original}\nJUCE ${JUCE_VERSION}\n")
-    foreach(patch IN LISTS patches)
-        file(SHA256 "${patch}" hash)
-        get_filename_component(name "${patch}" NAME)
-        string(APPEND fingerprint "patch ${name} ${hash}\n")
-    endforeach()
+    # What the copy is made from: Debian's module files (names and times, so
+    # that an update of the package is noticed) and the patches.
+    set(origin "modules ${original}\nJUCE ${JUCE_VERSION}\n")
     file(GLOB_RECURSE original_files LIST_DIRECTORIES FALSE RELATIVE "${original}" "${original}/*")
     list(SORT original_files)
     set(listing "")
@@ -31,28 +25,55 @@ function(quillmarsh_prepare_patched_juce_modules original copy patches out_chang
         string(APPEND listing "${file} ${time}\n")
     endforeach()
     string(SHA256 listing_hash "${listing}")
-    string(APPEND fingerprint "files ${listing_hash}\n")
+    string(APPEND origin "files ${listing_hash}\n")
+
+    set(description "${origin}")
+    set(patched_files "")
+    foreach(patch IN LISTS patches)
+        file(SHA256 "${patch}" hash)
+        get_filename_component(name "${patch}" NAME)
+        string(APPEND description "patch ${name} ${hash}\n")
+        file(STRINGS "${patch}" targets REGEX "^\\+\\+\\+ b/")
+        list(TRANSFORM targets REPLACE "^\\+\\+\\+ b/([^\t\r]+).*$" "\\1")
+        list(APPEND patched_files ${targets})
+    endforeach()
+    list(REMOVE_DUPLICATES patched_files)
+    foreach(file IN LISTS patched_files)
+        string(APPEND description "patched ${file}\n")
+    endforeach()
 
     set(stamp "${copy}.stamp")
+    set(previous "")
     if(EXISTS "${stamp}" AND IS_DIRECTORY "${copy}")
         file(READ "${stamp}" previous)
-        if(previous STREQUAL fingerprint)
+        if(previous STREQUAL description)
             set(${out_changed} FALSE PARENT_SCOPE)
             return()
         endif()
     endif()
 
+    # Made beside the current copy, which stays until the new one is complete:
+    # when a patch fails, the earlier copy and its objects remain, and putting
+    # the patch right again rebuilds nothing.
     set(staging "${copy}.staging")
-    file(REMOVE "${stamp}")
-    file(REMOVE_RECURSE "${copy}" "${staging}")
+    file(REMOVE_RECURSE "${staging}")
     file(COPY "${original}/" DESTINATION "${staging}")
 
-    # file(COPY) keeps the originals' times. A file that an earlier version of
-    # the patches changed and the current one does not would then look older
-    # than the objects compiled from its patched version, and they would not be
-    # rebuilt; fresh times make a new copy rebuild everything that uses it.
-    file(GLOB_RECURSE copied_files LIST_DIRECTORIES FALSE "${staging}/*")
-    file(TOUCH_NOCREATE ${copied_files})
+    # file(COPY) keeps the originals' times, older than the objects compiled
+    # from an earlier copy. A file that earlier patches changed goes back to its
+    # original text here, and must look newer than those objects so that they
+    # are rebuilt (the files patched now get new times from patch). When the
+    # originals changed, or nothing is known of an earlier copy, every file must.
+    string(FIND "${previous}" "${origin}" same_origin)
+    if(same_origin EQUAL 0)
+        string(REGEX MATCHALL "patched [^\n]+" to_touch "${previous}")
+        list(TRANSFORM to_touch REPLACE "^patched " "${staging}/")
+    else()
+        file(GLOB_RECURSE to_touch LIST_DIRECTORIES FALSE "${staging}/*")
+    endif()
+    if(to_touch)
+        file(TOUCH_NOCREATE ${to_touch})
+    endif()
 
     foreach(patch IN LISTS patches)
         set(patch_command "${QUILLMARSH_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0
@@ -75,8 +96,10 @@ function(quillmarsh_prepare_patched_juce_modules original copy patches out_chang
         endif()
     endforeach()
 
+    file(REMOVE "${stamp}")
+    file(REMOVE_RECURSE "${copy}")
     file(RENAME "${staging}" "${copy}")
-    file(WRITE "${stamp}" "${fingerprint}")
+    file(WRITE "${stamp}" "${description}")
     set(${out_changed} TRUE PARENT_SCOPE)
 endfunction()
 
