@@ -21,7 +21,7 @@ execute_process(COMMAND "${NINJA}" -C "${BUILD_DIR}" -t targets all
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "ninja -t targets failed: ${errors}")
 endif()
-string(REGEX MATCHALL "[^\n]+\\.o: C(XX)?_COMPILER__" compiled "${targets}")
+string(REGEX MATCHALL "[^\n]+\\.o(bj)?: C(XX)?_COMPILER__" compiled "${targets}")
 list(TRANSFORM compiled REPLACE ": C(XX)?_COMPILER__$" "")
 list(LENGTH compiled object_count)
 if(object_count EQUAL 0)
