@@ -304,6 +304,18 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
 
     spectrumVisualizer.onBandChanged = [this] (float lowHz, float highHz) { setBandLimits (lowHz, highHz); };
 
+    // Every slider bound through an attachment: its drags open gestures.
+    const std::pair<juce::Slider*, const juce::String*> draggedParameters[] {
+        { &thresholdSlider, &ID::threshold }, { &ratioSlider, &ID::ratio },        { &attackSlider, &ID::attack },
+        { &releaseSlider, &ID::release },     { &kneeSlider, &ID::knee },          { &makeupSlider, &ID::makeup },
+        { &mixSlider, &ID::mix },             { &styleSlider, &ID::style },        { &driveSlider, &ID::colorDrive },
+        { &impactSlider, &ID::colorImpact },  { &warmthSlider, &ID::colorWarmth }, { &toneSlider, &ID::colorTone }
+    };
+
+    for (const auto& [slider, parameterId] : draggedParameters)
+        if (auto* parameter = state.getParameter (*parameterId))
+            dragGestures.watch (*slider, *parameter);
+
     setSize (windowWidth, windowHeight);
     startTimer (refreshIntervalMs);
 }

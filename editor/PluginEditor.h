@@ -4,6 +4,7 @@
 #include "editor/MeteringReadings.h"
 #include "editor/CompressionCurveComponent.h"
 #include "editor/CompressorLookAndFeel.h"
+#include "editor/DragGestureGuard.h"
 #include "editor/RatioStepButton.h"
 #include "editor/SegmentedSliderSwitch.h"
 #include "editor/SmokePurpleLookAndFeel.h"
@@ -178,6 +179,10 @@ private:
     // What the station showed after the last tick: the next tick repaints only
     // what differs from it.
     MeteringReadings lastTickReadings = MeteringReadings::of (0.0f, 0.0f, 0.0f, 0);
+
+    // Ends the gesture of a knob still held when the window closes. Declared
+    // last, so it goes first, before the attachments.
+    DragGestureGuard dragGestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmarshAudioProcessorEditor)
 };

@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 #include "SyntheticInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -114,6 +115,10 @@ TEST_F (EditorBindingsTest, DraggingAKnobWritesItsParameterInOneGesture)
     ASSERT_GE (log.events.size(), 3u);
     EXPECT_EQ (log.events.front(), "begin threshold");
     EXPECT_EQ (log.events.back(), "end threshold");
+
+    // A drag that ended by itself is not ended again when the window closes.
+    editor.reset();
+    EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "end threshold"), 1);
 }
 
 TEST_F (EditorBindingsTest, EachSwitchWritesItsParameterAndFollowsTheHost)
