@@ -4,6 +4,7 @@
 // SNAP puts the style parameter on the whole circuit the slider shows.
 
 #include "EditorFixture.h"
+#include "EditorTestSupport.h"
 #include "SyntheticInput.h"
 
 #include <cmath>
@@ -239,6 +240,7 @@ TEST_F (EditorBindingsTest, BandFollowsTheParametersWhenTheLastBlockPublishedAno
     EXPECT_EQ (e.bandHighButton.getButtonText(), "HIGH: OFF (20k)");
     EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerLowHz(), 178.0f);
     EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerHighHz(), 20000.0f);
+    saveSnapshot (renderComponent (e).getClippedImage (e.spectrumVisualizer.getBounds()), "band-set-while-no-audio-runs");
 
     // A dragged marker stays where it was put.
     auto& chart = e.spectrumVisualizer;
@@ -252,6 +254,7 @@ TEST_F (EditorBindingsTest, BandFollowsTheParametersWhenTheLastBlockPublishedAno
     tick (5);
     EXPECT_EQ (chart.getMarkerLowHz(), dragged);
     EXPECT_EQ (e.bandLowButton.getButtonText(), "LOW: " + formatFrequency (plain ("bandLow")));
+    saveSnapshot (renderComponent (e).getClippedImage (chart.getBounds()), "band-marker-dragged-while-no-audio-runs");
 
     // LOW switches the limit the window shows off.
     click (e.bandLowButton);
