@@ -22,8 +22,8 @@ const juce::String bypassedText { "   BYPASS" };
 
 juce::String styleMixText (int fet, int opto, int tube)
 {
-    return "FET: " + juce::String (fet) + "%   |   OPTO: " + juce::String (opto) + "%   |   TUBE: " + juce::String (tube)
-           + "%";
+    return "FET: " + juce::String (fet) + "%   |   OPTO: " + juce::String (opto) + "%   |   TUBE: "
+           + juce::String (tube) + "%";
 }
 
 void setUpButton (juce::TextButton& button, juce::LookAndFeel& lookAndFeel, const juce::String& componentId,

@@ -240,7 +240,8 @@ TEST_F (EditorBindingsTest, BandFollowsTheParametersWhenTheLastBlockPublishedAno
     EXPECT_EQ (e.bandHighButton.getButtonText(), "HIGH: OFF (20k)");
     EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerLowHz(), 178.0f);
     EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerHighHz(), 20000.0f);
-    saveSnapshot (renderComponent (e).getClippedImage (e.spectrumVisualizer.getBounds()), "band-set-while-no-audio-runs");
+    saveSnapshot (renderComponent (e).getClippedImage (e.spectrumVisualizer.getBounds()),
+                  "band-set-while-no-audio-runs");
 
     // A dragged marker stays where it was put.
     auto& chart = e.spectrumVisualizer;

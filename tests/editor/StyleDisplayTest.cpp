@@ -9,6 +9,8 @@
 #include "SyntheticInput.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -74,7 +76,7 @@ protected:
     }
 
     // A host state holding these parameters, in this order.
-    void restoreHostState (std::initializer_list<std::pair<const char*, float>> values)
+    void restoreHostState (const std::vector<std::pair<const char*, float>>& values)
     {
         juce::XmlElement state ("Parameters");
 
@@ -126,19 +128,24 @@ TEST_F (StyleDisplayTest, RestoredHostStateShowsItsStyleInEitherOrder)
         const char* what;
         bool snapBefore;
         float styleBefore;
-        std::initializer_list<std::pair<const char*, float>> state;
+        std::vector<std::pair<const char*, float>> state;
         const ShownStyle& shown;
         bool snapAfter;
     };
 
     const Case cases[] {
-        { "HYBRID state into SNAP, style first", true, 0.0f, { { "style", 1.5f }, { "styleLock", 0.0f } }, optoTube50, false },
-        { "HYBRID state into SNAP, lock first", true, 0.0f, { { "styleLock", 0.0f }, { "style", 1.5f } }, optoTube50, false },
-        { "SNAP state into SNAP, blend from automation", true, 2.0f, { { "style", 0.7f }, { "styleLock", 1.0f } }, fetOpto30, true },
-        { "SNAP state with a blend into HYBRID, lock first", false, 0.3f, { { "styleLock", 1.0f }, { "style", 1.5f } }, optoTube50, true },
+        { "HYBRID state into SNAP, style first", true, 0.0f,
+          { { "style", 1.5f }, { "styleLock", 0.0f } }, optoTube50, false },
+        { "HYBRID state into SNAP, lock first", true, 0.0f,
+          { { "styleLock", 0.0f }, { "style", 1.5f } }, optoTube50, false },
+        { "SNAP state into SNAP, blend from automation", true, 2.0f,
+          { { "style", 0.7f }, { "styleLock", 1.0f } }, fetOpto30, true },
+        { "SNAP state with a blend into HYBRID, lock first", false, 0.3f,
+          { { "styleLock", 1.0f }, { "style", 1.5f } }, optoTube50, true },
         // Switching to SNAP puts the style on the nearest circuit: here the
         // switch comes last, so the audio and the window run TUBE.
-        { "SNAP state with a blend into HYBRID, style first", false, 0.3f, { { "style", 1.5f }, { "styleLock", 1.0f } }, tube, true },
+        { "SNAP state with a blend into HYBRID, style first", false, 0.3f,
+          { { "style", 1.5f }, { "styleLock", 1.0f } }, tube, true },
     };
 
     for (const auto& c : cases)

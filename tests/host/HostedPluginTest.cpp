@@ -174,7 +174,8 @@ TEST_F (HostedPluginTest, AForeignStateLeavesOnlyTheParametersInTheNextState)
     const auto saved = plugin->saveState();
     const ComponentState after (saved);
     EXPECT_TRUE (holdsOnlyTheParameters (after.pluginStateText()));
-    EXPECT_NEAR (static_cast<double> (after.pluginStateText().size()), static_cast<double> (own.pluginStateText().size()), 16.0);
+    EXPECT_NEAR (static_cast<double> (after.pluginStateText().size()),
+                 static_cast<double> (own.pluginStateText().size()), 16.0);
     EXPECT_LT (saved.getSize(), 8192u);
 }
 
