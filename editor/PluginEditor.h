@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CachedArtwork.h"
+#include "editor/CircuitStyleSlider.h"
 #include "editor/MeteringReadings.h"
 #include "editor/CompressionCurveComponent.h"
 #include "editor/CompressorLookAndFeel.h"
@@ -47,8 +48,9 @@ public:
     // The FET / OPTO / TUBE shares under the style slider, for a style of 0..2.
     void updateStyleMixLabel (float styleValue);
 
-    // SNAP restricts the style slider to the three whole circuits; HYBRID lets it
-    // blend. Acts on the slider only: the parameter follows through its attachment.
+    // SNAP restricts the user's moves of the style slider to the three whole
+    // circuits; HYBRID lets them blend. Acts on the slider only: the parameter
+    // follows through its attachment.
     void applyStyleSnapMode (bool snap);
 
     // The preset bar's arrows: step through the factory presets and then the user
@@ -81,7 +83,7 @@ public:
     juce::TextButton bandHighButton;
     juce::TextButton bandResetButton;
 
-    juce::Slider styleSlider;
+    CircuitStyleSlider styleSlider;
     SegmentedSliderSwitch styleModeSwitch { "HYBRID", "SNAP" };
     juce::Label compressorTypeLabel;
     juce::Label styleMixLabel;
