@@ -253,8 +253,11 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     colorToneAttachment = std::make_unique<SliderAttachment> (state, ID::colorTone, toneSlider);
 
     // The attachments above set their controls before these callbacks exist;
-    // these calls bring the snapping and the mix label in line once.
-    applyStyleSnapMode (styleModeSwitch.getToggleState());
+    // these calls bring the snapping and the mix label in line once. Opening the
+    // window moves no parameter: a blend that the host set while SNAP is on
+    // stays, and shows as it is; only switching to SNAP puts the style on a
+    // whole circuit.
+    styleSlider.setWholeCircuitsOnly (styleModeSwitch.getToggleState());
     updateStyleMixLabel (static_cast<float> (styleSlider.getValue()));
     styleSlider.onValueChange = [this] { updateStyleMixLabel (static_cast<float> (styleSlider.getValue())); };
     styleModeSwitch.onClick = [this] { applyStyleSnapMode (styleModeSwitch.getToggleState()); };

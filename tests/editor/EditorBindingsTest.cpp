@@ -374,17 +374,4 @@ TEST_F (EditorBindingsTest, HostSwitchingToSnapAlsoSnapsTheStyleParameter)
     EXPECT_EQ (plain ("style"), 1.0f);
     EXPECT_EQ (e.styleMixLabel.getText(), "FET: 0%   |   OPTO: 100%   |   TUBE: 0%");
 }
-
-// A plug-in saved in SNAP between two circuits (by automation that moved the
-// style alone) opens with the style on the circuit the window shows.
-TEST_F (EditorBindingsTest, OpeningInSnapPutsTheStyleParameterOnTheCircuitShown)
-{
-    setPlain ("styleLock", 1.0f);
-    setPlain ("style", 1.6f);
-
-    auto& e = openEditor();
-
-    EXPECT_EQ (e.styleSlider.getValue(), 2.0);
-    EXPECT_EQ (plain ("style"), 2.0f);
-}
 } // namespace

@@ -231,6 +231,29 @@ TEST_F (StyleDisplayTest, UserPresetsAndImportsShowTheirStyle)
     EXPECT_TRUE (shows (fetOpto75, false));
 }
 
+// A plug-in left in SNAP between two circuits (by automation that moved the
+// style alone) opens its window on that blend, and opening it writes nothing:
+// the host would record it as a move of the user's.
+TEST_F (StyleDisplayTest, OpeningTheWindowInSnapShowsTheBlendAndWritesNothing)
+{
+    startIn (true, 1.5f);
+
+    struct Writes : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override { ++count; }
+        int count = 0;
+    } writes;
+
+    parameter ("style").addListener (&writes);
+    openEditor();
+    tick (3);
+    parameter ("style").removeListener (&writes);
+
+    EXPECT_EQ (writes.count, 0);
+    EXPECT_TRUE (shows (optoTube50, true));
+}
+
 // Switching the mode is the one path that moves the style: to the nearest
 // circuit when SNAP comes on, and nowhere when it goes off.
 TEST_F (StyleDisplayTest, SwitchingTheModeKeepsTheWindowOnTheAudiosStyle)
