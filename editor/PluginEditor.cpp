@@ -17,17 +17,14 @@ constexpr int windowWidth = 1060;
 constexpr int windowHeight = 750;
 constexpr int refreshIntervalMs = 16;
 
-// The band buttons' notion of "off": the processor treats limits at or below
-// 22 Hz and at or above 19.8 kHz as no limit at all.
-constexpr float lowLimitOffBelow = 22.0f;
-constexpr float highLimitOffAbove = 19800.0f;
-
 const juce::String activeText { "   ACTIVE" };
 const juce::String bypassedText { "   BYPASS" };
 
-const juce::String snapMixTexts[] { "FET: 100%   |   OPTO: 0%   |   TUBE: 0%",
-                                    "FET: 0%   |   OPTO: 100%   |   TUBE: 0%",
-                                    "FET: 0%   |   OPTO: 0%   |   TUBE: 100%" };
+juce::String styleMixText (int fet, int opto, int tube)
+{
+    return "FET: " + juce::String (fet) + "%   |   OPTO: " + juce::String (opto) + "%   |   TUBE: "
+           + juce::String (tube) + "%";
+}
 
 void setUpButton (juce::TextButton& button, juce::LookAndFeel& lookAndFeel, const juce::String& componentId,
                   const juce::String& text, juce::Colour textOff)
@@ -135,7 +132,7 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     compressorTypeLabel.setColour (juce::Label::textColourId, juce::Colour (0xffc4b5fd));
     addAndMakeVisible (compressorTypeLabel);
 
-    styleMixLabel.setText (snapMixTexts[0], juce::dontSendNotification);
+    styleMixLabel.setText (styleMixText (100, 0, 0), juce::dontSendNotification);
     styleMixLabel.setFont (getBoldFont (12.0f));
     styleMixLabel.setColour (juce::Label::textColourId, juce::Colour (0xff00d2ff));
     styleMixLabel.setJustificationType (juce::Justification::centred);
@@ -256,8 +253,11 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     colorToneAttachment = std::make_unique<SliderAttachment> (state, ID::colorTone, toneSlider);
 
     // The attachments above set their controls before these callbacks exist;
-    // these calls bring the snapping and the mix label in line once.
-    applyStyleSnapMode (styleModeSwitch.getToggleState());
+    // these calls bring the snapping and the mix label in line once. Opening the
+    // window moves no parameter: a blend that the host set while SNAP is on
+    // stays, and shows as it is; only switching to SNAP puts the style on a
+    // whole circuit.
+    styleSlider.setWholeCircuitsOnly (styleModeSwitch.getToggleState());
     updateStyleMixLabel (static_cast<float> (styleSlider.getValue()));
     styleSlider.onValueChange = [this] { updateStyleMixLabel (static_cast<float> (styleSlider.getValue())); };
     styleModeSwitch.onClick = [this] { applyStyleSnapMode (styleModeSwitch.getToggleState()); };
@@ -275,16 +275,17 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     };
     chartEnableAttachment = std::make_unique<ButtonAttachment> (state, ID::chartEnable, chartEnableButton);
 
-    // The band buttons switch by the limits the processor actually uses, not by
-    // their own toggle state, which only follows those limits on the next tick.
+    // The band buttons switch by the limits the processor uses for the current
+    // parameters, not by their own toggle state, which only follows those limits
+    // on the next tick, nor by what the last audio block used: a host may run
+    // no audio at all while the window is open.
     setUpToggle (bandLowButton, compressorLookAndFeel, "bandLow", "LOW: OFF (20Hz)", juce::Colour (0xff70819c),
                  juce::Colour (0xff00f5d4));
     addAndMakeVisible (bandLowButton);
     bandLowButton.onClick = [this]
     {
-        const auto& compressor = audioProcessor.compressor;
-        const auto low = compressor.bandLowHz.load (std::memory_order_relaxed);
-        setBandLimits (low > lowLimitOffBelow ? 20.0f : 120.0f, compressor.bandHighHz.load (std::memory_order_relaxed));
+        const auto band = audioProcessor.currentBandLimits();
+        setBandLimits (band.lowIsOn() ? 20.0f : 120.0f, band.highHz);
     };
 
     setUpToggle (bandHighButton, compressorLookAndFeel, "bandHigh", "HIGH: OFF (20k)", juce::Colour (0xff70819c),
@@ -292,10 +293,8 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     addAndMakeVisible (bandHighButton);
     bandHighButton.onClick = [this]
     {
-        const auto& compressor = audioProcessor.compressor;
-        const auto high = compressor.bandHighHz.load (std::memory_order_relaxed);
-        setBandLimits (compressor.bandLowHz.load (std::memory_order_relaxed),
-                       high < highLimitOffAbove ? 20000.0f : 6000.0f);
+        const auto band = audioProcessor.currentBandLimits();
+        setBandLimits (band.lowHz, band.highIsOn() ? 20000.0f : 6000.0f);
     };
 
     setUpButton (bandResetButton, compressorLookAndFeel, "bandReset", "FULL SPECTRUM", juce::Colour (0xff8a9bb2));
@@ -303,6 +302,18 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     bandResetButton.onClick = [this] { setBandLimits (20.0f, 20000.0f); };
 
     spectrumVisualizer.onBandChanged = [this] (float lowHz, float highHz) { setBandLimits (lowHz, highHz); };
+
+    // Every slider bound through an attachment: its drags open gestures.
+    const std::pair<juce::Slider*, const juce::String*> draggedParameters[] {
+        { &thresholdSlider, &ID::threshold }, { &ratioSlider, &ID::ratio },        { &attackSlider, &ID::attack },
+        { &releaseSlider, &ID::release },     { &kneeSlider, &ID::knee },          { &makeupSlider, &ID::makeup },
+        { &mixSlider, &ID::mix },             { &styleSlider, &ID::style },        { &driveSlider, &ID::colorDrive },
+        { &impactSlider, &ID::colorImpact },  { &warmthSlider, &ID::colorWarmth }, { &toneSlider, &ID::colorTone }
+    };
+
+    for (const auto& [slider, parameterId] : draggedParameters)
+        if (auto* parameter = state.getParameter (*parameterId))
+            dragGestures.watch (*slider, *parameter);
 
     setSize (windowWidth, windowHeight);
     startTimer (refreshIntervalMs);
@@ -455,40 +466,23 @@ void QuillmarshAudioProcessorEditor::updateStyleMixLabel (float styleValue)
         tube = 100 - opto;
     }
 
-    juce::String text;
-    juce::Colour colour;
-
-    if (styleModeSwitch.getToggleState())
-    {
-        text = fet == 100 ? snapMixTexts[0] : (opto == 100 ? snapMixTexts[1] : snapMixTexts[2]);
-        colour = juce::Colour (0xfffff176);
-    }
-    else
-    {
-        text = "FET: " + juce::String (fet) + "%   |   OPTO: " + juce::String (opto) + "%   |   TUBE: "
-               + juce::String (tube) + "%";
-        colour = juce::Colour (0xff00f5d4);
-    }
-
+    // SNAP shows in the colour only: it restricts the user's own moves, and a
+    // blend that the host or a preset set while it is on is what the audio runs,
+    // so it reads as that blend.
+    const juce::Colour colour (styleModeSwitch.getToggleState() ? 0xfffff176 : 0xff00f5d4);
     styleMixLabel.setColour (juce::Label::textColourId, colour);
-    styleMixLabel.setText (text, juce::dontSendNotification);
+    styleMixLabel.setText (styleMixText (fet, opto, tube), juce::dontSendNotification);
 }
 
 void QuillmarshAudioProcessorEditor::applyStyleSnapMode (bool snap)
 {
+    // Switching to SNAP puts the style on the nearest whole circuit, with
+    // notification, so that the attachment hands it to the parameter. From then
+    // on only the user's own moves are kept to whole circuits.
     if (snap)
-    {
-        // The rounded value goes in first, with notification, so the attachment
-        // hands it to the parameter. Narrowing the interval first would snap the
-        // slider silently and leave the parameter between two circuits while the
-        // window shows a whole one.
         styleSlider.setValue (std::round (styleSlider.getValue()), juce::sendNotificationSync);
-        styleSlider.setRange (0.0, 2.0, 1.0);
-    }
-    else
-    {
-        styleSlider.setRange (0.0, 2.0, 0.001);
-    }
+
+    styleSlider.setWholeCircuitsOnly (snap);
 
     styleSlider.repaint();
     updateStyleMixLabel (static_cast<float> (styleSlider.getValue()));
@@ -605,13 +599,13 @@ void QuillmarshAudioProcessorEditor::timerCallback()
     spectrumVisualizer.setChartEnabled (chartOn);
 
     // 13. While the chart is on, the display follows the processor and drains
-    // the analysis feeds: this is their only reader.
-    const auto lowHz = compressor.bandLowHz.load (std::memory_order_relaxed);
-    const auto highHz = compressor.bandHighHz.load (std::memory_order_relaxed);
+    // the analysis feeds: this is their only reader. The band is the one the
+    // processor derives from the parameters, also while no audio runs.
+    const auto band = audioProcessor.currentBandLimits();
 
     if (chartOn)
     {
-        spectrumVisualizer.setBandLimits (lowHz, highHz);
+        spectrumVisualizer.setBandLimits (band.lowHz, band.highHz);
         spectrumVisualizer.setStyle (style);
         spectrumVisualizer.setColorationState (deltaOn || colourOn, static_cast<float> (driveSlider.getValue()),
                                                static_cast<float> (impactSlider.getValue()));
@@ -621,14 +615,13 @@ void QuillmarshAudioProcessorEditor::timerCallback()
     }
 
     // 14. The band buttons show the limits the processor uses.
-    const auto lowActive = lowHz > lowLimitOffBelow;
-    bandLowButton.setToggleState (lowActive, juce::dontSendNotification);
-    bandLowButton.setButtonText (lowActive ? "LOW: " + formatFrequency (lowHz) : juce::String ("LOW: OFF (20Hz)"));
+    bandLowButton.setToggleState (band.lowIsOn(), juce::dontSendNotification);
+    bandLowButton.setButtonText (band.lowIsOn() ? "LOW: " + formatFrequency (band.lowHz)
+                                                : juce::String ("LOW: OFF (20Hz)"));
 
-    const auto highActive = highHz < highLimitOffAbove;
-    bandHighButton.setToggleState (highActive, juce::dontSendNotification);
-    bandHighButton.setButtonText (highActive ? "HIGH: " + formatFrequency (highHz)
-                                             : juce::String ("HIGH: OFF (20k)"));
+    bandHighButton.setToggleState (band.highIsOn(), juce::dontSendNotification);
+    bandHighButton.setButtonText (band.highIsOn() ? "HIGH: " + formatFrequency (band.highHz)
+                                                  : juce::String ("HIGH: OFF (20k)"));
 
     // 15. Only the metering station is repainted, and there only what shows a
     // different reading from the last tick's: a bar that moved, a readout whose
@@ -660,22 +653,32 @@ void QuillmarshAudioProcessorEditor::selectNextPreset()
 // the user default or an imported file has no place in it (index -1) and counts
 // as the first factory preset, or as the last factory one when a user preset was
 // current before.
+//
+// A user preset that fails to load (damaged, emptied, gone since the last scan)
+// is stepped over in the arrow's direction, or it would stop the arrow at itself
+// for good. At most one round: the current position is not loaded again, so
+// when nothing else loads, nothing changes.
 void QuillmarshAudioProcessorEditor::selectPresetAtOffset (int offset)
 {
     auto& presets = audioProcessor.presetManager;
     const auto factoryCount = presets.factoryPresets.size();
     const auto total = factoryCount + presets.userPresets.size();
+    const auto position = presets.currentPresetIsUser ? presets.currentPresetIndex + factoryCount
+                                                      : juce::jmax (0, presets.currentPresetIndex);
+    const auto direction = offset < 0 ? -1 : 1;
 
-    if (total > 0)
+    for (int steps = 1; steps < total; ++steps)
     {
-        const auto position = presets.currentPresetIsUser ? presets.currentPresetIndex + factoryCount
-                                                          : juce::jmax (0, presets.currentPresetIndex);
-        const auto target = offset < 0 ? (position - 1 + total) % total : (position + 1) % total;
+        const auto target = ((position + direction * steps) % total + total) % total;
 
         if (target < factoryCount)
+        {
             presets.loadFactoryPreset (target);
-        else
-            presets.loadUserPreset (target - factoryCount);
+            break;
+        }
+
+        if (presets.loadUserPreset (target - factoryCount))
+            break;
     }
 
     presetDisplayButton.setButtonText (presets.currentPresetName);

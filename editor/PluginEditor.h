@@ -1,9 +1,11 @@
 #pragma once
 
 #include "editor/CachedArtwork.h"
+#include "editor/CircuitStyleSlider.h"
 #include "editor/MeteringReadings.h"
 #include "editor/CompressionCurveComponent.h"
 #include "editor/CompressorLookAndFeel.h"
+#include "editor/DragGestureGuard.h"
 #include "editor/RatioStepButton.h"
 #include "editor/SegmentedSliderSwitch.h"
 #include "editor/SmokePurpleLookAndFeel.h"
@@ -46,8 +48,9 @@ public:
     // The FET / OPTO / TUBE shares under the style slider, for a style of 0..2.
     void updateStyleMixLabel (float styleValue);
 
-    // SNAP restricts the style slider to the three whole circuits; HYBRID lets it
-    // blend. Acts on the slider only: the parameter follows through its attachment.
+    // SNAP restricts the user's moves of the style slider to the three whole
+    // circuits; HYBRID lets them blend. Acts on the slider only: the parameter
+    // follows through its attachment.
     void applyStyleSnapMode (bool snap);
 
     // The preset bar's arrows: step through the factory presets and then the user
@@ -80,7 +83,7 @@ public:
     juce::TextButton bandHighButton;
     juce::TextButton bandResetButton;
 
-    juce::Slider styleSlider;
+    CircuitStyleSlider styleSlider;
     SegmentedSliderSwitch styleModeSwitch { "HYBRID", "SNAP" };
     juce::Label compressorTypeLabel;
     juce::Label styleMixLabel;
@@ -178,6 +181,10 @@ private:
     // What the station showed after the last tick: the next tick repaints only
     // what differs from it.
     MeteringReadings lastTickReadings = MeteringReadings::of (0.0f, 0.0f, 0.0f, 0);
+
+    // Ends the gesture of a knob still held when the window closes. Declared
+    // last, so it goes first, before the attachments.
+    DragGestureGuard dragGestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmarshAudioProcessorEditor)
 };

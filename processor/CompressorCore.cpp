@@ -1,6 +1,7 @@
 #include "processor/CompressorCore.h"
 
 #include "processor/AutoGain.h"
+#include "processor/BandLimits.h"
 #include "processor/SignalMath.h"
 
 #include <algorithm>
@@ -101,12 +102,12 @@ void CompressorCore::applyBlockSettings (const BlockSettings& s) noexcept
 
 void CompressorCore::applyBandLimits (float low, float high) noexcept
 {
-    const float lo = atLeast (low, 20.0f);
-    const float hi = atLeast (high, lo + 5.0f);
+    const auto limits = effectiveBandLimits (low, high);
+    const float lo = limits.lowHz;
+    const float hi = limits.highHz;
     bandLowHz.store (lo, std::memory_order_relaxed);
     bandHighHz.store (hi, std::memory_order_relaxed);
-    // A low limit up to 22 Hz and a high limit from 19800 Hz count as the full range.
-    bandActive = lo > 22.0f || hi < 19800.0f;
+    bandActive = limits.isActive();
 
     // The cut-offs are set every block, also while the band split is off.
     if (sampleRate > 0.0)
@@ -206,8 +207,9 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffe
             channel.delta = deltaBuffer->getWritePointer (c);
     }
 
-    useLowSplit = bandActive && bandLowHz.load (std::memory_order_relaxed) > 22.0f;
-    useHighSplit = bandActive && bandHighHz.load (std::memory_order_relaxed) < 19800.0f;
+    const BandLimits band { bandLowHz.load (std::memory_order_relaxed), bandHighHz.load (std::memory_order_relaxed) };
+    useLowSplit = bandActive && band.lowIsOn();
+    useHighSplit = bandActive && band.highIsOn();
 
     BlockPeaks peaks;
     const int numChunks = (numSamples + chunkSize - 1) / chunkSize;

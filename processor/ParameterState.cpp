@@ -121,6 +121,45 @@ void dropNonFiniteValues (juce::ValueTree& state)
     }
 }
 
+// The state the parameter tree takes, under the tree's own root: one element per
+// parameter that the text gives a value (or an element without one, which
+// returns that parameter to its default), holding only its id and its value as a
+// number. Anything else the text holds (elements the plug-in does not know, ids
+// of no parameter, attributes, nested content, however large) would otherwise
+// stay in the tree and be written into every later state, preset and
+// configuration file. The elements keep the text's order, which is the order the
+// parameters take their values in; of several elements for one parameter only
+// the last counts, as it would have.
+juce::ValueTree knownParametersOnly (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::ValueTree known (parameters.state.getType());
+
+    for (const auto& child : state)
+    {
+        const auto id = child.getProperty (idProperty).toString();
+
+        if (parameters.getParameter (id) == nullptr)
+            continue;
+
+        auto element = known.getChildWithProperty (idProperty, id);
+
+        if (element.isValid())
+            known.removeChild (element, nullptr);
+
+        element = juce::ValueTree (parameterType);
+        element.setProperty (idProperty, id, nullptr);
+
+        // As a number, exactly as the parameter tree reads it: text through a
+        // double, which the tree then narrows to a float.
+        if (child.hasProperty (valueProperty))
+            element.setProperty (valueProperty, static_cast<double> (child.getProperty (valueProperty)), nullptr);
+
+        known.appendChild (element, nullptr);
+    }
+
+    return known;
+}
+
 // JUCE's parameter tree resets a parameter that has no element in a new state to
 // its default (it appends an element without a value and reads that). Giving each
 // such parameter an element with its current value keeps the value instead.
@@ -212,11 +251,12 @@ juce::ValueTree parseParameterState (const juce::String& xmlText, const juce::Id
 
 bool restoreParameterState (juce::AudioProcessorValueTreeState& parameters, const juce::String& xmlText)
 {
-    auto state = parseParameterState (xmlText, parameters.state.getType());
+    const auto parsed = parseParameterState (xmlText, parameters.state.getType());
 
-    if (! state.isValid())
+    if (! parsed.isValid())
         return false;
 
+    auto state = knownParametersOnly (parsed, parameters);
     addElementsForAbsentParameters (state, parameters);
     parameters.replaceState (state);
     return true;

@@ -17,7 +17,9 @@ juce::ValueTree parseParameterState (const juce::String& xmlText, const juce::Id
 // Makes the parameter tree take the state held by the text: each parameter takes
 // the value of its element (its default when the element has no "value"), and a
 // parameter without an element, or whose value was left out, keeps its current
-// value. Returns false and changes nothing when parseParameterState refuses the text.
+// value. Only the parameters and their values are kept: whatever else the text
+// holds is dropped, so it is never written out again. Returns false and changes
+// nothing when parseParameterState refuses the text.
 bool restoreParameterState (juce::AudioProcessorValueTreeState& parameters, const juce::String& xmlText);
 
 // Whether the text can be handed to JUCE's XML parser without the risk of a hang,

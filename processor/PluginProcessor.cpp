@@ -10,6 +10,10 @@ namespace
 constexpr double fallbackSampleRate = 44100.0;
 constexpr int fallbackBlockSize = 512;
 
+// The band limits of a plug-in without band parameters: the full range.
+constexpr float missingBandLowHz = 20.0f;
+constexpr float missingBandHighHz = 20000.0f;
+
 float rawOr (const std::atomic<float>* raw, float fallback) noexcept
 {
     return raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
@@ -113,11 +117,16 @@ CompressorCore::BlockSettings QuillmarshAudioProcessor::readBlockSettings() cons
     s.warmth = rawOr (colorWarmthParam, 50.0f) * 0.01f;
     s.tone = rawOr (colorToneParam, 0.0f) * 0.02f;
     s.impact = rawOr (colorImpactParam, 100.0f) * 0.01f;
-    s.bandLowHz = rawOr (bandLowParam, 20.0f);
-    s.bandHighHz = rawOr (bandHighParam, 20000.0f);
+    s.bandLowHz = rawOr (bandLowParam, missingBandLowHz);
+    s.bandHighHz = rawOr (bandHighParam, missingBandHighHz);
     s.bypass = switchOr (bypassParam, false);
     s.colorDelta = switchOr (colorDeltaParam, false);
     return s;
+}
+
+BandLimits QuillmarshAudioProcessor::currentBandLimits() const noexcept
+{
+    return effectiveBandLimits (rawOr (bandLowParam, missingBandLowHz), rawOr (bandHighParam, missingBandHighHz));
 }
 
 void QuillmarshAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

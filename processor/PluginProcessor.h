@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/AnalysisFifo.h"
+#include "processor/BandLimits.h"
 #include "processor/CompressorCore.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PresetManager.h"
@@ -39,6 +40,11 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The band limits the next block applies to the parameters' current values,
+    // by the signal path's own rule: what the window shows and switches, whether
+    // or not the host is running audio.
+    BandLimits currentBandLimits() const noexcept;
 
     juce::AudioProcessorValueTreeState apvts;
     PresetManager presetManager;

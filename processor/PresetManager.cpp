@@ -120,19 +120,20 @@ juce::File PresetManager::userPresetFileFor (const juce::String& trimmedName) co
     return target.getParentDirectory() == folder ? target : juce::File();
 }
 
-void PresetManager::loadUserPreset (int index)
+bool PresetManager::loadUserPreset (int index)
 {
     if (! juce::isPositiveAndBelow (index, userPresets.size()))
-        return;
+        return false;
 
     const auto preset = userPresets.getReference (index);
 
     if (! loadStateFromFile (preset.file))
-        return;
+        return false;
 
     currentPresetName = preset.name;
     currentPresetIndex = index;
     currentPresetIsUser = true;
+    return true;
 }
 
 bool PresetManager::saveUserPreset (const juce::String& name)

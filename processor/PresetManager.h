@@ -29,7 +29,9 @@ public:
     void buildFactoryPresets();
     void loadFactoryPreset (int index);
 
-    void loadUserPreset (int index);
+    // False, with nothing changed, when the index is outside the list or the
+    // preset's file cannot be loaded.
+    bool loadUserPreset (int index);
     bool saveUserPreset (const juce::String& name);
 
     juce::Array<Preset> factoryPresets;

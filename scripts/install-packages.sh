@@ -5,6 +5,9 @@
 #   windows  : build, plus the Windows cross build and its smoke test under Wine
 #   bench    : test, plus Google Benchmark for the benchmark programs and the
 #              peer plug-in the hosted benchmark runs beside ours (zam-plugins)
+#   ardour   : the by-hand check in a real host (tests/ardour): Ardour 7.3 run
+#              headless through its Lua interpreter, a peer plug-in as the
+#              control (zam-plugins), Xvfb and sox
 # Uses sudo when not run as root.
 set -euo pipefail
 
@@ -42,6 +45,13 @@ windows_packages=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
 
+# ardour7-lua runs Ardour's session engine without its window (the check uses
+# its Dummy backend; JACK, with its dummy driver, for trying Ardour as many
+# users run it); sox measures the recordings.
+ardour_packages=(
+    ardour jackd2 zam-plugins sox xvfb xauth x11-utils
+)
+
 packages=()
 for group in "$@"; do
     case "$group" in
@@ -49,12 +59,13 @@ for group in "$@"; do
         test)  packages+=("${build_packages[@]}" "${test_packages[@]}") ;;
         windows) packages+=("${build_packages[@]}" "${windows_packages[@]}") ;;
         bench) packages+=("${build_packages[@]}" "${test_packages[@]}" libbenchmark-dev zam-plugins) ;;
+        ardour) packages+=("${ardour_packages[@]}") ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done
 
 if [ "${#packages[@]}" -eq 0 ]; then
-    echo "usage: $0 build|test|windows|bench ..." >&2
+    echo "usage: $0 build|test|windows|bench|ardour ..." >&2
     exit 2
 fi
 

@@ -4,8 +4,10 @@
 // SNAP puts the style parameter on the whole circuit the slider shows.
 
 #include "EditorFixture.h"
+#include "EditorTestSupport.h"
 #include "SyntheticInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -114,6 +116,10 @@ TEST_F (EditorBindingsTest, DraggingAKnobWritesItsParameterInOneGesture)
     ASSERT_GE (log.events.size(), 3u);
     EXPECT_EQ (log.events.front(), "begin threshold");
     EXPECT_EQ (log.events.back(), "end threshold");
+
+    // A drag that ended by itself is not ended again when the window closes.
+    editor.reset();
+    EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "end threshold"), 1);
 }
 
 TEST_F (EditorBindingsTest, EachSwitchWritesItsParameterAndFollowsTheHost)
@@ -157,8 +163,9 @@ TEST_F (EditorBindingsTest, HostAutomationOfThresholdRatioAndKneeRedrawsTheCurve
     EXPECT_FLOAT_EQ (e.curveDisplay.getKnee(), 12.0f);
 }
 
-// The buttons decide by the limits the processor last published, and write
-// both limits, each in a gesture of its own, the low one first.
+// The buttons decide by the limits the processor uses for the current
+// parameters, and write both limits, each in a gesture of its own, the low one
+// first. No audio runs here: nothing depends on a processed block.
 TEST_F (EditorBindingsTest, BandButtonsWriteBothLimitsInTwoGestures)
 {
     auto& e = openEditor();
@@ -167,7 +174,7 @@ TEST_F (EditorBindingsTest, BandButtonsWriteBothLimitsInTwoGestures)
     {
         const char* name;
         juce::Button& button;
-        float publishedLow, publishedHigh;
+        float parameterLow, parameterHigh;
         float writtenLow, writtenHigh;
     };
 
@@ -175,16 +182,19 @@ TEST_F (EditorBindingsTest, BandButtonsWriteBothLimitsInTwoGestures)
         { "low off", e.bandLowButton, 20.0f, 20000.0f, 120.0f, 20000.0f },
         { "low at 22 Hz counts as off", e.bandLowButton, 22.0f, 20000.0f, 120.0f, 20000.0f },
         { "low on", e.bandLowButton, 120.0f, 8000.0f, 20.0f, 8000.0f },
+        { "low on at 178 Hz", e.bandLowButton, 178.0f, 20000.0f, 20.0f, 20000.0f },
         { "high off", e.bandHighButton, 20.0f, 20000.0f, 20.0f, 6000.0f },
         { "high at 19.8 kHz counts as off", e.bandHighButton, 300.0f, 19800.0f, 300.0f, 6000.0f },
         { "high on", e.bandHighButton, 20.0f, 6000.0f, 20.0f, 20000.0f },
+        { "high raised above a crossed low", e.bandLowButton, 1000.0f, 500.0f, 20.0f, 1005.0f },
         { "full spectrum", e.bandResetButton, 150.0f, 3000.0f, 20.0f, 20000.0f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        publishBandLimits (c.publishedLow, c.publishedHigh);
+        setPlain ("bandLow", c.parameterLow);
+        setPlain ("bandHigh", c.parameterHigh);
         ParameterEventLog log { &parameter ("bandLow"), &parameter ("bandHigh") };
 
         click (c.button);
@@ -195,13 +205,71 @@ TEST_F (EditorBindingsTest, BandButtonsWriteBothLimitsInTwoGestures)
     }
 }
 
-// Without audio the published limits stay put: every click writes the same.
-TEST_F (EditorBindingsTest, BandButtonRepeatsItsWriteWhileNoAudioRuns)
+// A host that stops calling the plug-in on a stopped transport leaves the last
+// block's limits published: the window must not go by them. Each click acts on
+// the band the window shows.
+TEST_F (EditorBindingsTest, BandButtonsSwitchBackAndForthWhileNoAudioRuns)
 {
     auto& e = openEditor();
+
+    for (const auto expected : { 120.0f, 20.0f, 120.0f })
+    {
+        click (e.bandLowButton);
+        EXPECT_FLOAT_EQ (plain ("bandLow"), expected);
+        tick();
+        EXPECT_EQ (e.bandLowButton.getToggleState(), expected > 22.0f);
+    }
+
+    for (const auto expected : { 6000.0f, 20000.0f })
+    {
+        click (e.bandHighButton);
+        EXPECT_FLOAT_EQ (plain ("bandHigh"), expected);
+    }
+}
+
+// Audio ran with one band, then stopped; the host and the user change the band
+// while nothing is processed.
+TEST_F (EditorBindingsTest, BandFollowsTheParametersWhenTheLastBlockPublishedAnother)
+{
+    auto& e = openEditor();
+    setPlain ("bandLow", 300.0f);
+    setPlain ("bandHigh", 5000.0f);
+    play (0.1f, 0.3f);
+
+    // The host sets the band: the buttons and markers show it.
+    setPlain ("bandLow", 178.0f);
+    setPlain ("bandHigh", 20000.0f);
+    tick();
+    ASSERT_EQ (processor->compressor.bandLowHz.load(), 300.0f) << "what the last block published";
+    EXPECT_EQ (e.bandLowButton.getButtonText(), "LOW: 178 Hz");
+    EXPECT_EQ (e.bandHighButton.getButtonText(), "HIGH: OFF (20k)");
+    EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerLowHz(), 178.0f);
+    EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerHighHz(), 20000.0f);
+    saveSnapshot (renderComponent (e).getClippedImage (e.spectrumVisualizer.getBounds()),
+                  "band-set-while-no-audio-runs");
+
+    // A dragged marker stays where it was put.
+    auto& chart = e.spectrumVisualizer;
+    const auto plot = chart.getPlotArea();
+    const auto y = plot.getCentreY();
+    pressDragRelease (chart, { { SpectrumVisualizer::frequencyToX (178.0f, plot), y },
+                               { SpectrumVisualizer::frequencyToX (800.0f, plot), y } });
+    const auto dragged = chart.getMarkerLowHz();
+    EXPECT_NEAR (dragged, 800.0f, 10.0f);
+    EXPECT_NEAR (plain ("bandLow"), dragged, 0.5f);
+    tick (5);
+    EXPECT_EQ (chart.getMarkerLowHz(), dragged);
+    EXPECT_EQ (e.bandLowButton.getButtonText(), "LOW: " + formatFrequency (plain ("bandLow")));
+    saveSnapshot (renderComponent (e).getClippedImage (chart.getBounds()), "band-marker-dragged-while-no-audio-runs");
+
+    // LOW switches the limit the window shows off.
     click (e.bandLowButton);
-    click (e.bandLowButton);
-    EXPECT_FLOAT_EQ (plain ("bandLow"), 120.0f);
+    EXPECT_FLOAT_EQ (plain ("bandLow"), 20.0f);
+    EXPECT_FLOAT_EQ (plain ("bandHigh"), 20000.0f);
+    tick();
+    EXPECT_EQ (e.bandLowButton.getButtonText(), "LOW: OFF (20Hz)");
+    EXPECT_FALSE (e.bandLowButton.getToggleState());
+    EXPECT_FLOAT_EQ (chart.getMarkerLowHz(), 20.0f);
 }
 
 TEST_F (EditorBindingsTest, DraggedMarkersWriteBothLimitsInTwoGestures)
@@ -305,18 +373,5 @@ TEST_F (EditorBindingsTest, HostSwitchingToSnapAlsoSnapsTheStyleParameter)
     EXPECT_TRUE (e.styleModeSwitch.getToggleState());
     EXPECT_EQ (plain ("style"), 1.0f);
     EXPECT_EQ (e.styleMixLabel.getText(), "FET: 0%   |   OPTO: 100%   |   TUBE: 0%");
-}
-
-// A plug-in saved in SNAP between two circuits (by automation that moved the
-// style alone) opens with the style on the circuit the window shows.
-TEST_F (EditorBindingsTest, OpeningInSnapPutsTheStyleParameterOnTheCircuitShown)
-{
-    setPlain ("styleLock", 1.0f);
-    setPlain ("style", 1.6f);
-
-    auto& e = openEditor();
-
-    EXPECT_EQ (e.styleSlider.getValue(), 2.0);
-    EXPECT_EQ (plain ("style"), 2.0f);
 }
 } // namespace

@@ -96,13 +96,6 @@ protected:
 
     float plain (const juce::String& id) { return processor->apvts.getRawParameterValue (id)->load(); }
 
-    // What the audio thread publishes once per block.
-    void publishBandLimits (float lowHz, float highHz)
-    {
-        processor->compressor.bandLowHz.store (lowHz);
-        processor->compressor.bandHighHz.store (highHz);
-    }
-
     void tick (int times = 1)
     {
         for (int i = 0; i < times; ++i)

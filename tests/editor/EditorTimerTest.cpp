@@ -199,7 +199,9 @@ TEST_F (EditorTimerTest, BypassAndChartTexts)
     EXPECT_EQ (e.bypassButton.getButtonText(), "   ACTIVE");
 }
 
-TEST_F (EditorTimerTest, BandButtonsShowThePublishedLimits)
+// The buttons show the band the processor makes of the two parameters, by the
+// signal path's own rule (ordered and clamped), with no audio processed at all.
+TEST_F (EditorTimerTest, BandButtonsShowTheLimitsTheProcessorUsesForTheParameters)
 {
     auto& e = openEditor();
 
@@ -215,33 +217,55 @@ TEST_F (EditorTimerTest, BandButtonsShowThePublishedLimits)
         { 20.0f, 20000.0f, false, false, "LOW: OFF (20Hz)", "HIGH: OFF (20k)" },
         { 22.0f, 19800.0f, false, false, "LOW: OFF (20Hz)", "HIGH: OFF (20k)" },
         { 120.0f, 6000.0f, true, true, "LOW: 120 Hz", "HIGH: 6.0 kHz" },
-        { 999.6f, 12345.0f, true, true, "LOW: 1000 Hz", "HIGH: 12.345 kHz" },
+        { 178.0f, 20000.0f, true, false, "LOW: 178 Hz", "HIGH: OFF (20k)" },
         { 1000.0f, 19799.0f, true, true, "LOW: 1.0 kHz", "HIGH: 19.799 kHz" },
-        { 9999.0f, 10000.0f, true, true, "LOW: 10.0 kHz", "HIGH: 10 kHz" },
+        { 9999.0f, 12345.0f, true, true, "LOW: 10.0 kHz", "HIGH: 12.345 kHz" },
+        // Limits closer than 5 Hz, or crossed: the high one is raised to 5 Hz
+        // above the low one.
+        { 9999.0f, 10000.0f, true, true, "LOW: 10.0 kHz", "HIGH: 10.004 kHz" },
+        { 1000.0f, 500.0f, true, true, "LOW: 1.0 kHz", "HIGH: 1.0 kHz" },
+        { 19999.0f, 6000.0f, true, false, "LOW: 19.999 kHz", "HIGH: OFF (20k)" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.lowText);
-        publishBandLimits (c.low, c.high);
+        SCOPED_TRACE (juce::String (c.low) + " / " + juce::String (c.high));
+        setPlain ("bandLow", c.low);
+        setPlain ("bandHigh", c.high);
         tick();
         EXPECT_EQ (e.bandLowButton.getToggleState(), c.lowOn);
         EXPECT_EQ (e.bandLowButton.getButtonText(), c.lowText);
         EXPECT_EQ (e.bandHighButton.getToggleState(), c.highOn);
         EXPECT_EQ (e.bandHighButton.getButtonText(), c.highText);
     }
+
+    EXPECT_EQ (processor->compressor.bandLowHz.load(), 20.0f) << "no block has run";
+}
+
+TEST_F (EditorTimerTest, BandLimitTextsRoundAndPickTheirUnit)
+{
+    const std::pair<float, const char*> cases[] {
+        { 20.0f, "20 Hz" },      { 120.0f, "120 Hz" },       { 999.6f, "1000 Hz" },  { 1000.0f, "1.0 kHz" },
+        { 6000.0f, "6.0 kHz" },  { 9999.0f, "10.0 kHz" },    { 10000.0f, "10 kHz" }, { 12345.0f, "12.345 kHz" },
+        { 20000.0f, "20 kHz" },
+    };
+
+    for (const auto& [hz, text] : cases)
+        EXPECT_EQ (formatFrequency (hz), text) << hz;
 }
 
 TEST_F (EditorTimerTest, MarkersFollowTheLimitsOnlyWhileTheChartIsOn)
 {
     auto& e = openEditor();
-    publishBandLimits (200.0f, 4000.0f);
+    setPlain ("bandLow", 200.0f);
+    setPlain ("bandHigh", 4000.0f);
     tick();
     EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerLowHz(), 200.0f);
     EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerHighHz(), 4000.0f);
 
     setPlain ("chartEnable", 0.0f);
-    publishBandLimits (500.0f, 2000.0f);
+    setPlain ("bandLow", 500.0f);
+    setPlain ("bandHigh", 2000.0f);
     tick();
     EXPECT_FLOAT_EQ (e.spectrumVisualizer.getMarkerLowHz(), 200.0f);
     EXPECT_EQ (e.bandLowButton.getButtonText(), "LOW: 500 Hz");
@@ -292,7 +316,8 @@ TEST_F (EditorTimerTest, SteadyWindowRepaintsOnlyTheMeteringStation)
               setPlain ("styleLock", 1.0f);
               setPlain ("style", 1.0f);
               processor->compressor.autoGainDb.store (2.5f);
-              publishBandLimits (150.0f, 7000.0f);
+              setPlain ("bandLow", 150.0f);
+              setPlain ("bandHigh", 7000.0f);
           } },
         { "hybrid style, chart off", [this]
           {

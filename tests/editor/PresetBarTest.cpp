@@ -1,9 +1,13 @@
 // The preset bar's arrows step through one list, the nine factory presets and
-// then the user presets (real files in a temporary home), wrapping at both ends,
-// and the display shows the name of the preset they landed on.
+// then the user presets (real files in a temporary home), wrapping at both ends
+// and stepping over user presets that fail to load, and the display shows the
+// name of the preset they landed on.
 
 #include "EditorFixture.h"
 #include "SyntheticInput.h"
+
+#include <fstream>
+#include <string>
 
 namespace
 {
@@ -27,6 +31,16 @@ protected:
         presets().currentPresetIndex = index;
         presets().currentPresetIsUser = isUser;
         presets().currentPresetName = name;
+    }
+
+    // Writes exactly these bytes (JUCE's own writers delete a file given none).
+    static void overwrite (const juce::File& file, const std::string& bytes)
+    {
+        std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        out << bytes;
+        ASSERT_TRUE (out.good());
+        out.close();
+        ASSERT_EQ (file.getSize(), static_cast<juce::int64> (bytes.size()));
     }
 
     void click (juce::Button& button) { pressDragRelease (button, { button.getLocalBounds().getCentre().toFloat() }); }
@@ -133,20 +147,83 @@ TEST_F (PresetBarTest, AStaleUserIndexStillLandsInsideTheList)
     EXPECT_TRUE (isAtFactory (1));
 }
 
-// A user preset whose file has gone cannot load: nothing changes, so the same
-// arrow tries it again, and the other arrow still moves away.
-TEST_F (PresetBarTest, AUserPresetThatCannotLoadLeavesTheCurrentPreset)
+// A user preset whose file has gone cannot load: the arrow steps over it to
+// the next preset in its direction, every time.
+TEST_F (PresetBarTest, AUserPresetThatCannotLoadIsSteppedOver)
 {
     saveUserPresets ({ "Gone" });
     presets().loadFactoryPreset (8);
     ASSERT_TRUE (presets().userPresets[0].file.deleteFile());
 
     next();
-    EXPECT_TRUE (isAtFactory (8));
-    next();
+    EXPECT_TRUE (isAtFactory (0));
+    previous();
     EXPECT_TRUE (isAtFactory (8));
     previous();
     EXPECT_TRUE (isAtFactory (7));
+}
+
+// A damaged preset between two good ones is no dead end for either arrow, and
+// the presets on both sides of it load with their values.
+TEST_F (PresetBarTest, BothArrowsStepOverADamagedUserPreset)
+{
+    struct Damage
+    {
+        const char* what;
+        std::string bytes;
+    };
+
+    const Damage damages[] {
+        { "empty", "" },
+        { "not XML", "threshold = -9\n" },
+        { "cut off", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters>\r\n  <PARAM id=\"mix\" val" },
+        { "another root", "<Preset><PARAM id=\"mix\" value=\"10\"/></Preset>" },
+        { "larger than 1 MiB", "<Parameters>" + std::string (1024 * 1024, ' ') + "</Parameters>" },
+    };
+
+    setPlain ("threshold", -31.0f);
+    saveUserPresets ({ "A" });
+    setPlain ("threshold", -7.0f);
+    saveUserPresets ({ "B", "C" });
+    const auto damaged = presets().userPresets[1].file;
+
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE (damage.what);
+        overwrite (damaged, damage.bytes);
+
+        presets().loadUserPreset (2);
+        previous();
+        EXPECT_TRUE (isAt (0, true, "A"));
+        EXPECT_EQ (plain ("threshold"), -31.0f);
+
+        next();
+        EXPECT_TRUE (isAt (2, true, "C"));
+        EXPECT_EQ (plain ("threshold"), -7.0f);
+    }
+}
+
+// When nothing but the current preset can load, a round ends where it began:
+// nothing changes, and the current preset is not loaded again over the edits
+// made since.
+TEST_F (PresetBarTest, WhenNoOtherPresetLoadsNothingChanges)
+{
+    saveUserPresets ({ "A", "B", "C" });
+
+    for (const auto index : { 1, 2 })
+        overwrite (presets().userPresets[index].file, "");
+
+    // A list of user presets only, as the arrows see it.
+    presets().factoryPresets.clear();
+    ASSERT_TRUE (presets().loadUserPreset (0));
+    setPlain ("threshold", -42.0f);
+
+    for (auto* arrow : { &editor->presetNextButton, &editor->presetPrevButton })
+    {
+        click (*arrow);
+        EXPECT_TRUE (isAt (0, true, "A"));
+        EXPECT_EQ (plain ("threshold"), -42.0f);
+    }
 }
 
 TEST_F (PresetBarTest, SteppingLoadsThePresetsValues)

@@ -1,6 +1,7 @@
 // What a DAW sees when it loads the built Quillmarsh.vst3 through its VST3 host.
 
 #include "ExpectedParameters.h"
+#include "ForeignState.h"
 #include "HostedPlugin.h"
 #include "TempHome.h"
 
@@ -15,6 +16,53 @@ class HostedPluginTest : public ::testing::Test
 protected:
     TempHome home;
     std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load();
+};
+
+// A host state of JUCE's VST3 hosting holds the component's state in base64:
+// the plug-in's own state block (magic, text length, text, a zero) followed by
+// private data of JUCE's VST3 wrapper.
+struct ComponentState
+{
+    std::unique_ptr<juce::XmlElement> hostState;
+    juce::MemoryBlock bytes;
+    size_t ownBlockSize = 0;
+
+    explicit ComponentState (const juce::MemoryBlock& saved)
+        : hostState (juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize())))
+    {
+        if (hostState != nullptr)
+            if (const auto* component = hostState->getChildByName ("IComponent"))
+                bytes.fromBase64Encoding (component->getAllSubText());
+
+        if (bytes.getSize() > 8)
+            ownBlockSize = 9 + juce::ByteOrder::littleEndianInt (bytes.begin() + 4);
+    }
+
+    std::string pluginStateText() const
+    {
+        return ownBlockSize > 9 && ownBlockSize <= bytes.getSize() ? std::string (bytes.begin() + 8, ownBlockSize - 9)
+                                                                  : std::string();
+    }
+
+    // The host state with the plug-in's state text replaced.
+    juce::MemoryBlock withPluginStateText (const std::string& text) const
+    {
+        juce::MemoryOutputStream component;
+        component.writeInt (0x21324356);
+        component.writeInt (static_cast<int> (text.size()));
+        component.write (text.data(), text.size());
+        component.writeByte (0);
+        component.write (bytes.begin() + ownBlockSize, bytes.getSize() - ownBlockSize);
+
+        juce::XmlElement replaced (*hostState);
+        auto* element = replaced.getChildByName ("IComponent");
+        element->deleteAllTextElements();
+        element->addTextElement (component.getMemoryBlock().toBase64Encoding());
+
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (replaced, result);
+        return result;
+    }
 };
 } // namespace
 
@@ -106,6 +154,29 @@ TEST_F (HostedPluginTest, StateRoundTripsBetweenTwoInstances)
         EXPECT_EQ (second->getText (id), plugin->getText (id));
         EXPECT_NE (second->getText (id), expectedParameters[i].defaultText);
     }
+}
+
+// A project saved by another program or version: the plug-in takes its known
+// values and keeps nothing else, so the host state saved next is as small as
+// the one before.
+TEST_F (HostedPluginTest, AForeignStateLeavesOnlyTheParametersInTheNextState)
+{
+    plugin->setPlain ("mix", 55.0f);
+    plugin->runSilence (plugin->getBlockSize());
+    const ComponentState own (plugin->saveState());
+    ASSERT_TRUE (holdsOnlyTheParameters (own.pluginStateText()));
+
+    plugin->restoreState (own.withPluginStateText (foreignStateText (2 * 1024 * 1024)));
+    EXPECT_EQ (plugin->getText ("threshold"), "-42.0");
+    EXPECT_EQ (plugin->getText ("ratio"), "8.0");
+    EXPECT_EQ (plugin->getText ("mix"), "55.0");
+
+    const auto saved = plugin->saveState();
+    const ComponentState after (saved);
+    EXPECT_TRUE (holdsOnlyTheParameters (after.pluginStateText()));
+    EXPECT_NEAR (static_cast<double> (after.pluginStateText().size()),
+                 static_cast<double> (own.pluginStateText().size()), 16.0);
+    EXPECT_LT (saved.getSize(), 8192u);
 }
 
 TEST_F (HostedPluginTest, ProcessesStereoBlocks)

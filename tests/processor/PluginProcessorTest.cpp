@@ -218,6 +218,13 @@ TEST_F (ProcessorTest, BandLimitsAreOrderedAndMappedToTheCrossovers)
         prepare (c.sampleRate, 64);
         setParameter ("bandLow", c.low);
         setParameter ("bandHigh", c.high);
+
+        // What the window shows: the same limits, before any block has used them.
+        const auto derived = processor.currentBandLimits();
+        EXPECT_EQ (derived.lowHz, c.lowHz);
+        EXPECT_EQ (derived.highHz, c.highHz);
+        EXPECT_EQ (derived.isActive(), c.active);
+
         processSquare (64);
 
         EXPECT_EQ (processor.compressor.bandLowHz.load(), c.lowHz);

@@ -2,6 +2,7 @@
 // real files in a temporary home folder.
 
 #include "ExpectedParameters.h"
+#include "ForeignState.h"
 #include "HangWatchdog.h"
 #include "StateMutator.h"
 #include "TempHome.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -237,7 +239,7 @@ TEST_F (PresetManagerTest, LoadingByIndexOutsideTheListsChangesNothing)
     setCurrent ("Before", 0, true);
 
     for (const auto index : { -1, 1, 100 })
-        presets().loadUserPreset (index);
+        EXPECT_FALSE (presets().loadUserPreset (index)) << index;
 
     for (const auto index : { -1, 9, 100 })
         presets().loadFactoryPreset (index);
@@ -254,7 +256,7 @@ TEST_F (PresetManagerTest, AUserPresetWhoseFileVanishedChangesNothing)
     set ("mix", 40.0f);
     setCurrent ("Before", 3, false);
 
-    presets().loadUserPreset (0);
+    EXPECT_FALSE (presets().loadUserPreset (0));
 
     EXPECT_FLOAT_EQ (value ("mix"), 40.0f);
     expectCurrent ("Before", 3, false);
@@ -590,5 +592,76 @@ TEST_F (PresetManagerTest, OnlyRegularFilesWithinTheSizeLimitAreRead)
         EXPECT_EQ (loaded, c.loads);
         EXPECT_FLOAT_EQ (value ("mix"), c.loads ? 70.0f : 40.0f);
         expectCurrent ("Before", 5, true);
+    }
+}
+
+// Whichever reader takes a state holding content the plug-in does not know (the
+// host's state block, a preset or imported file, the user default), its known
+// values apply and nothing else is kept: the user preset, user default and
+// export saved afterwards are as small as ever, and the preset loads back.
+TEST_F (PresetManagerTest, WhatIsSavedAfterAForeignStateLoadsBack)
+{
+    const auto foreignFile = homeFolder().getChildFile ("elsewhere/foreign.xml");
+    writeBytes (foreignFile, foreignStateText (900 * 1024));
+    ASSERT_LE (foreignFile.getSize(), maxStateFileBytes);
+
+    struct Reader
+    {
+        const char* what;
+        std::function<bool()> read;
+    };
+
+    const Reader readers[] {
+        { "host state",
+          [this]
+          {
+              const auto text = foreignStateText (2 * 1024 * 1024);
+              juce::MemoryOutputStream block;
+              block.writeInt (0x21324356);
+              block.writeInt (static_cast<int> (text.size()));
+              block.write (text.data(), text.size());
+              block.writeByte (0);
+              processor->setStateInformation (block.getData(), static_cast<int> (block.getDataSize()));
+              return true;
+          } },
+        { "state file", [&] { return presets().loadStateFromFile (foreignFile); } },
+        { "user default",
+          [&]
+          {
+              writeBytes (userDefault(), readBytes (foreignFile));
+              return presets().loadUserDefaultIfPresent();
+          } },
+    };
+
+    for (const auto& reader : readers)
+    {
+        SCOPED_TRACE (reader.what);
+        set ("threshold", -15.0f);
+        set ("ratio", 4.0f);
+        set ("mix", 55.0f);
+
+        ASSERT_TRUE (reader.read());
+        EXPECT_FLOAT_EQ (value ("threshold"), foreignThreshold);
+        EXPECT_FLOAT_EQ (value ("ratio"), foreignRatio);
+        EXPECT_FLOAT_EQ (value ("mix"), 55.0f);
+
+        ASSERT_TRUE (presets().saveUserPreset ("After"));
+        const auto exported = homeFolder().getChildFile ("elsewhere/exported.xml");
+        ASSERT_TRUE (presets().saveStateToFile (exported));
+        ASSERT_TRUE (presets().saveStateToFile (userDefault()));
+
+        for (const auto& saved : { presetsFolder().getChildFile ("After.qlmpreset"), exported, userDefault() })
+        {
+            SCOPED_TRACE (saved.getFileName());
+            EXPECT_LT (saved.getSize(), 2048);
+            EXPECT_TRUE (holdsOnlyTheParameters (saved.loadFileAsString()));
+        }
+
+        set ("threshold", -15.0f);
+        set ("ratio", 4.0f);
+        EXPECT_TRUE (presets().loadUserPreset (presets().currentPresetIndex));
+        EXPECT_FLOAT_EQ (value ("threshold"), foreignThreshold);
+        EXPECT_FLOAT_EQ (value ("ratio"), foreignRatio);
+        expectCurrent ("After", 0, true);
     }
 }

@@ -2,6 +2,7 @@
 // blocks a restore accepts.
 
 #include "ExpectedParameters.h"
+#include "ForeignState.h"
 #include "ProcessorTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +161,65 @@ TEST_F (ProcessorStateTest, NonFiniteValuesAndMissingParametersKeepTheCurrentVal
     processSquare (64);
     EXPECT_EQ (processor.compressor.thresholdDb, -27.0f);
     EXPECT_TRUE (std::isfinite (processor.compressor.outputPeak.load()));
+}
+
+// A state from another program or version: its known values apply, a parameter
+// it lacks keeps its value, and nothing else it holds stays in the plug-in, so
+// the next state the host saves is as small as ever.
+TEST_F (ProcessorStateTest, KeepsOnlyTheParametersOfAForeignState)
+{
+    setParameter ("mix", 55.0f);
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+
+    const auto foreign = foreignStateText (2 * 1024 * 1024);
+    ASSERT_GT (foreign.size(), 2u * 1024 * 1024 - 100);
+    restore (stateBlock (foreign));
+
+    EXPECT_EQ (rawValue ("threshold"), foreignThreshold);
+    EXPECT_EQ (rawValue ("ratio"), foreignRatio);
+    EXPECT_EQ (rawValue ("mix"), 55.0f);
+
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    EXPECT_LT (after.getSize(), 2048u);
+    EXPECT_NEAR (static_cast<double> (after.getSize()), static_cast<double> (before.getSize()), 16.0);
+
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (after.getData()) + 8));
+    EXPECT_TRUE (holdsOnlyTheParameters (text)) << text;
+
+    // And it restores into another instance as any state does.
+    TempHome otherHome;
+    QuillmarshAudioProcessor second;
+    second.setStateInformation (after.getData(), static_cast<int> (after.getSize()));
+
+    for (const auto& expected : expectedParameters)
+        EXPECT_EQ (second.apvts.getRawParameterValue (expected.id)->load(), rawValue (expected.id)) << expected.id;
+}
+
+// The elements apply in the order the state gives them, as the host's editor
+// sees them arrive; of two elements for one parameter the last one counts.
+TEST_F (ProcessorStateTest, AppliesTheKnownElementsInTheirOrder)
+{
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float) override { order.push_back (index); }
+        void parameterGestureChanged (int, bool) override {}
+        std::vector<int> order;
+    } recorder;
+
+    for (auto* p : processor.getParameters())
+        p->addListener (&recorder);
+
+    restore (stateBlock ("<Parameters><PARAM id=\"styleLock\" value=\"1\"/><Unknown/><PARAM id=\"style\" "
+                         "value=\"0.5\"/><PARAM id=\"threshold\" value=\"-20\"/><PARAM id=\"threshold\" "
+                         "value=\"-30\"/></Parameters>"));
+
+    for (auto* p : processor.getParameters())
+        p->removeListener (&recorder);
+
+    const auto index = [this] (const char* id) { return processor.apvts.getParameter (id)->getParameterIndex(); };
+    EXPECT_EQ (recorder.order, (std::vector<int> { index ("styleLock"), index ("style"), index ("threshold") }));
+    EXPECT_EQ (rawValue ("threshold"), -30.0f);
+    EXPECT_EQ (rawValue ("style"), 0.5f);
 }
