@@ -17,6 +17,8 @@ build_packages=(
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
     fonts-roboto-slab
+    # The build patches a copy of JUCE's modules (cmake/juce-patches/).
+    patch
     # Google Highway: vector maths with the instruction set chosen at run time.
     # The scripts link a static build of Debian's source package into the
     # bundle (build-highway.sh, which unpacks it with dpkg-source); a plain
