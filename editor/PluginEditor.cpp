@@ -643,6 +643,11 @@ void QuillmarshAudioProcessorEditor::timerCallback()
 
         lastTickReadings = readings;
     }
+
+#if JUCE_WINDOWS
+    // 16. Last, so that what this tick asked for is painted now.
+    vBlankFallback.timerTick();
+#endif
 }
 
 //==============================================================================
