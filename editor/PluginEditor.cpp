@@ -645,7 +645,8 @@ void QuillmarshAudioProcessorEditor::timerCallback()
     }
 
 #if JUCE_WINDOWS
-    // 16. Last, so that what this tick asked for is painted now.
+    // 16. Last: what this tick asked for is painted now, and the painting may
+    // dispatch messages that close the window.
     vBlankFallback.timerTick();
 #endif
 }

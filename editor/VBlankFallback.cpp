@@ -18,6 +18,8 @@ void VBlankFallback::timerTick()
     if (peer == nullptr)
         return;
 
+    // The flush comes last: it can dispatch messages, and one of them may close
+    // the window and delete its editor.
     if (ticksWithoutVBlank < ticksBeforeFlushing)
         ++ticksWithoutVBlank;
     else
