@@ -47,6 +47,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 120 "$wineserver" --wait
 fi
 
+# The private display has no window manager, and Wine would wait two seconds
+# for one each time a window it leaves to the manager closes: it is told to
+# manage none.
+if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+    timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    timeout 60 "$wineserver" --wait
+fi
+
 # Wine's drive Z: is the root of this machine's file system.
 to_windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
