@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace quillmarsh::testing

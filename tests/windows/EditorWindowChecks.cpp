@@ -10,11 +10,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
+#include <functional>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <thread>
 
