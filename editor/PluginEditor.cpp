@@ -636,6 +636,12 @@ void QuillmarshAudioProcessorEditor::timerCallback()
 
         lastTickReadings = readings;
     }
+
+#if JUCE_WINDOWS
+    // 16. Last: what this tick asked for is painted now, and the painting may
+    // dispatch messages that close the window.
+    vBlankFallback.timerTick();
+#endif
 }
 
 //==============================================================================

@@ -15,6 +15,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if JUCE_WINDOWS
+    #include "editor/VBlankFallback.h"
+#endif
+
 #include <memory>
 
 class QuillmarshAudioProcessor;
@@ -181,6 +185,12 @@ private:
     // What the station showed after the last tick: the next tick repaints only
     // what differs from it.
     MeteringReadings lastTickReadings = MeteringReadings::of (0.0f, 0.0f, 0.0f, 0);
+
+#if JUCE_WINDOWS
+    // Paints the window from the timer where the display's refresh signal, which
+    // JUCE waits for on Windows, never arrives.
+    VBlankFallback vBlankFallback { *this };
+#endif
 
     // Ends the gesture of a knob still held when the window closes. Declared
     // last, so it goes first, before the attachments.

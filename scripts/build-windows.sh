@@ -7,7 +7,8 @@
 # Installs the packages it needs (apt-get), builds libpng, libjpeg and Google
 # Highway for Windows from Debian's sources, builds the bundle and the smoke-test program,
 # checks that the bundle imports only Windows' own DLLs, and (unless told not
-# to) runs the smoke test under Wine. The bundle ends up in
+# to) runs the smoke test under Wine, which opens the plug-in's window on a
+# private X display. The bundle ends up in
 # $QUILLMARSH_WINDOWS_BUILD_DIR (default build/windows) under
 # Quillmarsh_artefacts/Release/VST3/Quillmarsh.vst3.
 set -euo pipefail
@@ -53,7 +54,12 @@ smoke_test="$build_dir/tests/windows/WindowsSmokeTest.exe"
 "$root/scripts/windows/check-windows-binary.sh" "$smoke_test"
 
 if [ "$run_smoke_test" -eq 1 ]; then
-    "$root/scripts/windows/run-smoke-test.sh" "$smoke_test" "$bundle" "$build_dir/wine"
+    # The smoke test's X display agent runs on this machine, so it is built for
+    # it, in a build tree of its own.
+    cmake -S "$root/tests/windows/x11-agent" -B "$build_dir/x11-agent" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$build_dir/x11-agent"
+    "$root/scripts/windows/run-smoke-test.sh" "$smoke_test" "$bundle" "$build_dir/wine" \
+        "$build_dir/x11-agent/quillmarsh_x11_agent"
 fi
 
 echo "Windows bundle: $bundle"

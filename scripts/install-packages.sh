@@ -40,9 +40,11 @@ test_packages=(
 
 # mingw-w64 (posix threads) and its zlib; Wine to run the smoke test. (The
 # image codecs are built for Windows from Debian's sources, unpacked with
-# dpkg-dev from the build packages.)
+# dpkg-dev from the build packages.) The smoke test opens the plug-in's window on
+# a private Xvfb display and clicks it through XTEST (the X display agent).
 windows_packages=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+    xvfb x11-utils libxtst-dev
 )
 
 # ardour7-lua runs Ardour's session engine without its window (the check uses

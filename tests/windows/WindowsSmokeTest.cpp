@@ -3,13 +3,18 @@
 // first: the plug-in's identity, its buses and 20 parameters, that it processes
 // audio, that its state survives a round trip into a second instance and that
 // a new instance reads the user default configuration within its size limit.
+// Then it opens the plug-in's window (EditorWindowChecks.h).
 //
 //   WindowsSmokeTest.exe [bundle]      (default: $QUILLMARSH_VST3, else this build's bundle)
 //
 // Prints each check and returns non-zero when one fails. Meant to run under
 // Wine with a prefix of its own, which keeps the plug-in's per-user folder
-// (under the prefix's application-data folder) away from any real one.
+// (under the prefix's application-data folder) away from any real one, and
+// under the X display agent (x11-agent/), which lets it click the window and
+// read back the screen: scripts/windows/run-smoke-test.sh runs it so.
 
+#include "Checks.h"
+#include "EditorWindowChecks.h"
 #include "ExpectedParameters.h"
 #include "HostedPlugin.h"
 
@@ -26,28 +31,6 @@ using namespace quillmarsh::testing;
 
 namespace
 {
-class Checks
-{
-public:
-    void expect (bool condition, const juce::String& what)
-    {
-        std::cout << (condition ? "  ok    " : "  FAIL  ") << what << '\n';
-        ++(condition ? passed : failed);
-    }
-
-    void expectEqual (const juce::String& actual, const juce::String& expected, const juce::String& what)
-    {
-        expect (actual == expected, what + ": \"" + actual + "\"" + (actual == expected ? "" : ", expected \"" + expected + "\""));
-    }
-
-    int passedCount() const { return passed; }
-    int failedCount() const { return failed; }
-
-private:
-    int passed = 0;
-    int failed = 0;
-};
-
 // Windows hosts load the module inside the bundle; finding it there also checks
 // the bundle's layout.
 juce::File moduleInside (const juce::File& bundle)
@@ -216,6 +199,7 @@ int run (const juce::File& bundle)
         checkProcessing (checks, *plugin);
         checkStateRoundTrip (checks, *plugin, module);
         checkUserDefault (checks, module);
+        checkEditorWindow (checks, module, juce::File (QUILLMARSH_SNAPSHOT_DIR));
     }
 
     std::cout << (checks.failedCount() == 0 ? "Windows smoke test passed: " : "Windows smoke test FAILED: ")
