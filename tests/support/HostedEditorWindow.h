@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "X11Input.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,13 +11,6 @@
 
 namespace quillmarsh::testing
 {
-// Runs the message loop (call on the message thread) until the condition holds
-// or the time is up; says whether it held.
-bool runMessageLoopUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
-
-// Runs the message loop for a while, so timers fire and windows paint.
-void runMessageLoopFor (std::chrono::milliseconds duration);
-
 // A hosted plug-in's editor in a top-level window on the X display, opened the
 // way a DAW opens it: the host's editor for the plug-in's view
 // (createEditorIfNeeded), owned by a DocumentWindow that goes on the desktop and

@@ -11,26 +11,6 @@
 
 namespace quillmarsh::testing
 {
-bool runMessageLoopUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
-
-void runMessageLoopFor (std::chrono::milliseconds duration)
-{
-    runMessageLoopUntil ([] { return false; }, duration);
-}
-
 namespace
 {
 // The host's window: as large as the editor inside it, whatever size the

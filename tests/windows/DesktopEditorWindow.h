@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
@@ -45,11 +47,4 @@ private:
     std::unique_ptr<juce::Component> hostWindow;
     std::unique_ptr<juce::AudioProcessorEditor> hostedEditor;
 };
-
-// Runs the message loop (on the message thread) until the condition holds or
-// the time is up; says whether it held.
-bool runMessageLoopUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
-
-// Runs the message loop for a while, so timers fire and windows paint.
-void runMessageLoopFor (std::chrono::milliseconds duration);
 } // namespace quillmarsh::testing
