@@ -19,12 +19,6 @@ void DragGestureGuard::watch (juce::Slider& slider, juce::AudioProcessorParamete
     slider.addListener (this);
 }
 
-int DragGestureGuard::dragsInProgress() const
-{
-    return static_cast<int> (std::count_if (watched.begin(), watched.end(),
-                                            [] (const WatchedSlider& entry) { return entry.dragging; }));
-}
-
 void DragGestureGuard::sliderDragStarted (juce::Slider* slider)
 {
     if (auto* entry = find (slider))

@@ -22,9 +22,6 @@ public:
     // The slider must outlive the guard.
     void watch (juce::Slider& slider, juce::AudioProcessorParameter& parameter);
 
-    // The drags that hold a gesture open right now.
-    int dragsInProgress() const;
-
 private:
     struct WatchedSlider
     {
