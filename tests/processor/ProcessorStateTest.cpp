@@ -43,6 +43,18 @@ protected:
     {
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
+
+    // A new instance (with a per-user folder of its own) restored from the block
+    // takes every parameter's value from this one.
+    void expectRestoresEveryParameterInANewInstance (const juce::MemoryBlock& block)
+    {
+        TempHome otherHome;
+        QuillmarshAudioProcessor second;
+        second.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        for (const auto& expected : expectedParameters)
+            EXPECT_EQ (second.apvts.getRawParameterValue (expected.id)->load(), rawValue (expected.id)) << expected.id;
+    }
 };
 } // namespace
 
@@ -89,12 +101,7 @@ TEST_F (ProcessorStateTest, RoundTripRestoresEveryParameterExactly)
     juce::MemoryBlock block;
     processor.getStateInformation (block);
 
-    TempHome otherHome;
-    QuillmarshAudioProcessor second;
-    second.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-
-    for (const auto& expected : expectedParameters)
-        EXPECT_EQ (second.apvts.getRawParameterValue (expected.id)->load(), rawValue (expected.id)) << expected.id;
+    expectRestoresEveryParameterInANewInstance (block);
 }
 
 TEST_F (ProcessorStateTest, AcceptsOnlyWellFormedBlocksWithTheParametersRoot)
@@ -189,12 +196,7 @@ TEST_F (ProcessorStateTest, KeepsOnlyTheParametersOfAForeignState)
     EXPECT_TRUE (holdsOnlyTheParameters (text)) << text;
 
     // And it restores into another instance as any state does.
-    TempHome otherHome;
-    QuillmarshAudioProcessor second;
-    second.setStateInformation (after.getData(), static_cast<int> (after.getSize()));
-
-    for (const auto& expected : expectedParameters)
-        EXPECT_EQ (second.apvts.getRawParameterValue (expected.id)->load(), rawValue (expected.id)) << expected.id;
+    expectRestoresEveryParameterInANewInstance (after);
 }
 
 // The elements apply in the order the state gives them, as the host's editor

@@ -2,6 +2,8 @@
 
 #include "DesktopEditorWindow.h"
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
+#include "PngFile.h"
 #include "X11Agent.h"
 
 #ifndef NOMINMAX
@@ -205,12 +207,8 @@ void printMessageThreadCpu (const juce::String& what, std::chrono::seconds durat
 
 void saveSnapshot (Checks& checks, const juce::Image& image, const juce::File& folder, const juce::String& name)
 {
-    folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    checks.expect (out.openedOk() && png.writeImageToStream (image, out), "saved " + file.getFullPathName());
+    checks.expect (writePngFile (image, file), "saved " + file.getFullPathName());
 }
 
 // A click of the left button as a user makes it: the pointer moves there, then
