@@ -19,6 +19,10 @@
     #include "editor/VBlankFallback.h"
 #endif
 
+#if JUCE_LINUX || JUCE_BSD
+    #include "editor/MissedReleaseWatch.h"
+#endif
+
 #include <memory>
 
 class QuillmarshAudioProcessor;
@@ -190,6 +194,12 @@ private:
     // Paints the window from the timer where the display's refresh signal, which
     // JUCE waits for on Windows, never arrives.
     VBlankFallback vBlankFallback { *this };
+#endif
+
+#if JUCE_LINUX || JUCE_BSD
+    // Finishes a drag whose button release never reached the window (it was
+    // hidden or closed while the button was held).
+    MissedReleaseWatch missedReleases { *this };
 #endif
 
     // Ends the gesture of a knob still held when the window closes. Declared

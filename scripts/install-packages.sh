@@ -36,6 +36,8 @@ test_packages=(
     libasound2 libfreetype6 libfontconfig1
     # The hosted window tests click through the X server's XTEST extension.
     libxtst-dev
+    # Some run under a window manager, as on a desktop.
+    openbox
 )
 
 # mingw-w64 (posix threads) and its zlib; Wine to run the smoke test. (The

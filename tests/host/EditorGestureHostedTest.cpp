@@ -2,47 +2,19 @@
 // hosted window: every gesture the window begins has to end, also when the
 // host closes the window while the mouse button is still held.
 
+#include "HostGestureLog.h"
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
+#include "QuillmarshWindowProbes.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace quillmarsh::testing;
 using namespace std::chrono_literals;
 
 namespace
 {
-// Counts the gestures the host is told of, per parameter index, for as long
-// as it lives.
-class HostGestureLog : public juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit HostGestureLog (juce::AudioProcessor& host) : parameters (host.getParameters())
-    {
-        for (auto* parameter : parameters)
-            parameter->addListener (this);
-    }
-
-    ~HostGestureLog() override
-    {
-        for (auto* parameter : parameters)
-            parameter->removeListener (this);
-    }
-
-    void parameterValueChanged (int, float) override {}
-
-    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override
-    {
-        ++(gestureIsStarting ? begun : ended)[parameterIndex];
-    }
-
-    const juce::Array<juce::AudioProcessorParameter*> parameters;
-    std::map<int, int> begun, ended;
-};
-
 struct DragCase
 {
     const char* parameterId;
@@ -51,21 +23,6 @@ struct DragCase
 };
 
 void PrintTo (const DragCase& dragCase, std::ostream* os) { *os << dragCase.parameterId; }
-
-// The window takes input once it is up and has painted (the bypass button's
-// fill shows); a press that comes before may be lost.
-bool waitUntilPainted (HostedEditorWindow& window)
-{
-    if (window.waitForPluginView() == 0)
-        return false;
-
-    return runMessageLoopUntil ([&]
-                                {
-                                    const auto screen = window.screenshotOfPluginView();
-                                    return screen.isValid() && screen.getPixelAt (720, 50).getARGB() == 0xff180826u;
-                                },
-                                5s);
-}
 
 class EditorGestureHostedTest : public ::testing::TestWithParam<DragCase>
 {
@@ -130,6 +87,6 @@ TEST_P (EditorGestureHostedTest, ClosingTheWindowMidDragEndsTheGestureAndKeepsTh
 
 // A rotary knob (vertical drags) and the linear style slider.
 INSTANTIATE_TEST_SUITE_P (Controls, EditorGestureHostedTest,
-                          ::testing::Values (DragCase { "threshold", { 70, 526 }, { 0, -60 } },
+                          ::testing::Values (DragCase { "threshold", thresholdKnobCentre, { 0, -60 } },
                                              DragCase { "style", { 120, 391 }, { 300, 0 } }));
 } // namespace

@@ -5,6 +5,7 @@
 #include "HangWatchdog.h"
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
+#include "QuillmarshWindowProbes.h"
 #include "Snapshots.h"
 #include "TempHome.h"
 
@@ -20,9 +21,6 @@ namespace
 {
 constexpr int editorWidth = 1060;
 constexpr int editorHeight = 750;
-
-// The bypass button's bounds in the editor.
-const juce::Rectangle<int> bypassButtonBounds { 712, 26, 112, 28 };
 
 // The test-only plug-in whose editor reports the presses it receives.
 juce::File clickProbeBundle()

@@ -5,6 +5,7 @@
 
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
+#include "QuillmarshWindowProbes.h"
 #include "Snapshots.h"
 #include "TempHome.h"
 
@@ -15,9 +16,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The bypass button's bounds in the editor, and its fill on the screen when the
-// pointer is elsewhere, off and on.
-const juce::Rectangle<int> bypassButtonBounds { 712, 26, 112, 28 };
+// The bypass button's fill on the screen when the pointer is elsewhere, off and
+// on.
 const juce::Point<int> bypassFillPoint { 720, 50 };
 constexpr juce::uint32 bypassOffFill = 0xff180826u;
 constexpr juce::uint32 bypassOnFill = 0xff241028u;

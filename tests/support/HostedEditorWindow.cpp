@@ -88,6 +88,12 @@ std::optional<ScreenRect> HostedEditorWindow::pluginViewRect()
     return input.screenRectOf (children.back());
 }
 
+unsigned long HostedEditorWindow::topLevelWindow()
+{
+    auto* peer = documentWindow->getPeer();
+    return peer != nullptr ? reinterpret_cast<unsigned long> (peer->getNativeHandle()) : 0;
+}
+
 juce::Image HostedEditorWindow::screenshotOfPluginView()
 {
     const auto rect = pluginViewRect();

@@ -35,8 +35,13 @@ public:
     // host's window and returns its X window ID, or 0 when it does not in time.
     unsigned long waitForPluginView (std::chrono::milliseconds timeout = std::chrono::seconds (5));
 
-    // The plug-in's own window on the screen, as the X server has it.
+    // The plug-in's own window on the screen, as the X server has it (nothing
+    // while it is not viewable).
     std::optional<ScreenRect> pluginViewRect();
+
+    // The host's top-level X window, the one a window manager manages (0 when
+    // it is not on the desktop).
+    unsigned long topLevelWindow();
 
     // What the screen shows of the plug-in's own window (an empty image when it
     // does not show).

@@ -1,6 +1,7 @@
 #include "X11Input.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -193,5 +194,63 @@ std::vector<std::uint32_t> X11Input::capture (const ScreenRect& area)
 
     XDestroyImage (image);
     return pixels;
+}
+
+void X11Input::unmapWindow (unsigned long window)
+{
+    XUnmapWindow (connection->display, window);
+    XSync (connection->display, False);
+}
+
+void X11Input::mapWindow (unsigned long window)
+{
+    XMapWindow (connection->display, window);
+    XSync (connection->display, False);
+}
+
+bool X11Input::anyButtonDown()
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+
+    if (! XQueryPointer (connection->display, DefaultRootWindow (connection->display), &root, &child, &rootX, &rootY,
+                         &x, &y, &mask))
+        return false;
+
+    return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
+}
+
+bool X11Input::windowManagerIsRunning()
+{
+    auto* display = connection->display;
+    // The manager names a window of its own on the root window, and again on
+    // that window, for as long as it runs.
+    const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+
+    if (check == None)
+        return false;
+
+    const auto windowProperty = [&] (Window window) -> Window
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        Window value = 0;
+
+        if (XGetWindowProperty (display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
+                                &data) == Success
+            && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+            value = *reinterpret_cast<Window*> (data);
+
+        if (data != nullptr)
+            XFree (data);
+
+        return value;
+    };
+
+    const auto managerWindow = windowProperty (DefaultRootWindow (display));
+    return managerWindow != 0 && windowProperty (managerWindow) == managerWindow;
 }
 } // namespace quillmarsh::testing

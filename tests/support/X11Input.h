@@ -63,6 +63,18 @@ public:
     // pixels, row by row (empty when the rectangle is not on the screen).
     std::vector<std::uint32_t> capture (const ScreenRect& area);
 
+    // Unmaps or maps a window as its own client would (GTK hides a window by
+    // unmapping it): a window manager withdraws it, or takes it back.
+    void unmapWindow (unsigned long window);
+    void mapWindow (unsigned long window);
+
+    // Whether the pointer's buttons are down, as the X server has them.
+    bool anyButtonDown();
+
+    // Whether a window manager that follows the desktop conventions (EWMH)
+    // manages the screen.
+    bool windowManagerIsRunning();
+
 private:
     struct Connection;
     std::unique_ptr<Connection> connection;
