@@ -6,7 +6,9 @@
 // two neighbouring circuits. With whole circuits only (SNAP), every value a user
 // gesture proposes (drag, the framework's own wheel handling) lands on the
 // nearest circuit, and the slider's interval reads 1, which is what its
-// look-and-feel draws by. A value set by the program, the attachment or host
+// look-and-feel draws by. A value set through the slider's accessibility
+// interface (a screen reader, UI Automation) is the user's too and lands on a
+// whole circuit alike. A value set by the program, the attachment or host
 // automation is never snapped: a blend that the host, a preset or a restored
 // state sets while SNAP is on shows as that blend, since it is what the audio
 // runs.
@@ -22,6 +24,7 @@ public:
     bool isWholeCircuitsOnly() const noexcept { return wholeCircuitsOnly; }
 
     double snapValue (double attemptedValue, DragMode dragMode) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     bool wholeCircuitsOnly = false;

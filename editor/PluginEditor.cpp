@@ -255,12 +255,18 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     // The attachments above set their controls before these callbacks exist;
     // these calls bring the snapping and the mix label in line once. Opening the
     // window moves no parameter: a blend that the host set while SNAP is on
-    // stays, and shows as it is; only switching to SNAP puts the style on a
-    // whole circuit.
+    // stays, and shows as it is.
     styleSlider.setWholeCircuitsOnly (styleModeSwitch.getToggleState());
     updateStyleMixLabel (static_cast<float> (styleSlider.getValue()));
     styleSlider.onValueChange = [this] { updateStyleMixLabel (static_cast<float> (styleSlider.getValue())); };
+    // onClick runs for every change of the switch, the host's through the
+    // attachment included; only the user's own switch to SNAP moves the style.
     styleModeSwitch.onClick = [this] { applyStyleSnapMode (styleModeSwitch.getToggleState()); };
+    styleModeSwitch.onUserToggle = [this]
+    {
+        if (styleModeSwitch.getToggleState())
+            putStyleOnNearestCircuit();
+    };
 
     setUpToggle (chartEnableButton, compressorLookAndFeel, "chartEnable", "CHART: ON", juce::Colour (0xff70819c),
                  juce::Colour (0xff00f5d4));
@@ -476,17 +482,35 @@ void QuillmarshAudioProcessorEditor::updateStyleMixLabel (float styleValue)
 
 void QuillmarshAudioProcessorEditor::applyStyleSnapMode (bool snap)
 {
-    // Switching to SNAP puts the style on the nearest whole circuit, with
-    // notification, so that the attachment hands it to the parameter. From then
-    // on only the user's own moves are kept to whole circuits.
-    if (snap)
-        styleSlider.setValue (std::round (styleSlider.getValue()), juce::sendNotificationSync);
-
+    // It writes nothing: it also runs when the host switches the mode (an
+    // automated switch, a restored state, a preset), and the style the host
+    // holds is the style the audio runs.
     styleSlider.setWholeCircuitsOnly (snap);
 
     styleSlider.repaint();
     updateStyleMixLabel (static_cast<float> (styleSlider.getValue()));
     repaint();
+}
+
+void QuillmarshAudioProcessorEditor::putStyleOnNearestCircuit()
+{
+    const auto current = styleSlider.getValue();
+    const auto nearest = std::round (current);
+
+    if (nearest == current)
+        return;
+
+    // One gesture, as a move of the user's: the attachment hands the slider's
+    // new value to the parameter.
+    auto* style = audioProcessor.apvts.getParameter (ParameterIDs::style);
+
+    if (style != nullptr)
+        style->beginChangeGesture();
+
+    styleSlider.setValue (nearest, juce::sendNotificationSync);
+
+    if (style != nullptr)
+        style->endChangeGesture();
 }
 
 juce::String formatFrequency (float hz)

@@ -57,9 +57,13 @@ public:
     void updateStyleMixLabel (float styleValue);
 
     // SNAP restricts the user's moves of the style slider to the three whole
-    // circuits; HYBRID lets them blend. Acts on the slider only: the parameter
-    // follows through its attachment.
+    // circuits; HYBRID lets them blend. Acts on the slider's mode only and
+    // writes no parameter, whoever switched.
     void applyStyleSnapMode (bool snap);
+
+    // The user's own switch to SNAP: the style moves to the nearest whole
+    // circuit, written as one gesture.
+    void putStyleOnNearestCircuit();
 
     // The preset bar's arrows: step through the factory presets and then the user
     // presets, wrapping at both ends.

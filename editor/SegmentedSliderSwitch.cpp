@@ -55,7 +55,16 @@ void SegmentedSliderSwitch::selectSegmentAt (float x)
     const bool on = x >= (float) getWidth() * 0.5f;
 
     if (on != getToggleState())
-        setToggleState (on, juce::sendNotificationSync);
+        flipForUser (on);
+}
+
+void SegmentedSliderSwitch::flipForUser (bool on)
+{
+    const juce::Component::SafePointer<SegmentedSliderSwitch> safeThis (this);
+    setToggleState (on, juce::sendNotificationSync);
+
+    if (safeThis != nullptr && onUserToggle != nullptr)
+        onUserToggle();
 }
 
 void SegmentedSliderSwitch::mouseDown (const juce::MouseEvent& event)
@@ -74,7 +83,7 @@ bool SegmentedSliderSwitch::keyPressed (const juce::KeyPress& key)
 
     if (code == juce::KeyPress::spaceKey || code == juce::KeyPress::returnKey)
     {
-        setToggleState (! getToggleState(), juce::sendNotificationSync);
+        flipForUser (! getToggleState());
         return true;
     }
 

@@ -2,10 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // A two-segment switch (HYBRID / SNAP): off selects the left segment, on the
 // right one. Pressing or dragging picks the segment under the pointer, so
 // dragging across the middle flips the state once per crossing; space and
-// return flip it from the keyboard. A thumb slides under the chosen segment:
+// return flip it from the keyboard. Both notify like any change of the toggle
+// state (listeners, onClick, an attachment) and then, as the user's own choice,
+// onUserToggle. A thumb slides under the chosen segment:
 // this class only paints it where `thumbPosition` says, and places it on the
 // first paint; the editor's refresh timer glides it (glideThumbTowardsState).
 class SegmentedSliderSwitch : public juce::Button
@@ -22,8 +26,14 @@ public:
     // Left edge of the thumb in the switch's coordinates; negative until placed.
     float thumbPosition = -1.0f;
 
+    // Called after the user flipped the switch with the mouse or the keyboard,
+    // once the change has been notified; never for a change the program (or
+    // an attachment following its parameter) makes.
+    std::function<void()> onUserToggle;
+
 private:
     void selectSegmentAt (float x);
+    void flipForUser (bool on);
 
     juce::String leftText;
     juce::String rightText;

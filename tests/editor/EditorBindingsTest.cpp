@@ -363,7 +363,9 @@ TEST_F (EditorBindingsTest, SwitchingToSnapPutsTheStyleParameterOnTheCircuitShow
     }
 }
 
-TEST_F (EditorBindingsTest, HostSwitchingToSnapAlsoSnapsTheStyleParameter)
+// The host's switch to SNAP reaches the switch and the slider's snapping
+// through the attachment, and leaves the style parameter where the host has it.
+TEST_F (EditorBindingsTest, HostSwitchingToSnapSnapsTheSliderButLeavesTheStyle)
 {
     setPlain ("style", 0.7f);
     auto& e = openEditor();
@@ -371,7 +373,8 @@ TEST_F (EditorBindingsTest, HostSwitchingToSnapAlsoSnapsTheStyleParameter)
     setPlain ("styleLock", 1.0f);
 
     EXPECT_TRUE (e.styleModeSwitch.getToggleState());
-    EXPECT_EQ (plain ("style"), 1.0f);
-    EXPECT_EQ (e.styleMixLabel.getText(), "FET: 0%   |   OPTO: 100%   |   TUBE: 0%");
+    EXPECT_EQ (e.styleSlider.getInterval(), 1.0);
+    EXPECT_FLOAT_EQ (plain ("style"), 0.7f);
+    EXPECT_EQ (e.styleMixLabel.getText(), "FET: 30%   |   OPTO: 70%   |   TUBE: 0%");
 }
 } // namespace

@@ -98,7 +98,8 @@ TEST_F (ModeSwitch, TheButtonsOwnClickNeverChangesTheState)
     EXPECT_TRUE (modeSwitch.getToggleState());
 }
 
-// The switch drives the style-lock parameter through the framework's attachment.
+// The switch drives the style-lock parameter through the framework's attachment,
+// and tells the user's own flips (after the parameter has them) from the host's.
 TEST (ModeSwitchAttached, PressesAndKeysReachTheStyleLockParameter)
 {
     TempHome home;
@@ -107,17 +108,26 @@ TEST (ModeSwitchAttached, PressesAndKeysReachTheStyleLockParameter)
     modeSwitch.setSize (134, 20);
     juce::AudioProcessorValueTreeState::ButtonAttachment attachment (processor.apvts, ParameterIDs::styleLock, modeSwitch);
     const auto styleLock = [&] { return processor.apvts.getRawParameterValue (ParameterIDs::styleLock)->load(); };
+    int clicks = 0;
+    std::vector<float> styleLockAtUserToggle;
+    modeSwitch.onClick = [&] { ++clicks; };
+    modeSwitch.onUserToggle = [&] { styleLockAtUserToggle.push_back (styleLock()); };
 
     ASSERT_EQ (styleLock(), 0.0f);
     pressDragRelease (modeSwitch, { { 100.0f, 10.0f } });
     EXPECT_EQ (styleLock(), 1.0f);
     modeSwitch.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_EQ (styleLock(), 0.0f);
+    EXPECT_EQ (styleLockAtUserToggle, (std::vector<float> { 1.0f, 0.0f }));
 
-    // And back: automation moves the switch.
+    // And back: automation moves the switch, as a change that is not the user's.
     auto* parameter = processor.apvts.getParameter (ParameterIDs::styleLock);
     parameter->setValueNotifyingHost (1.0f);
     EXPECT_TRUE (modeSwitch.getToggleState());
+    EXPECT_EQ (clicks, 3);
+    modeSwitch.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (clicks, 4);
+    EXPECT_EQ (styleLockAtUserToggle.size(), 2u) << "only the user's flips";
 }
 
 TEST_F (ModeSwitch, FirstPaintPlacesTheThumbAndLaterPaintsLeaveIt)

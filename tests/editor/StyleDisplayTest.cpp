@@ -1,13 +1,15 @@
 // The circuit style the window shows is the one the audio runs: the slider, the
 // FET / OPTO / TUBE readout and the circuit description follow the "style"
 // parameter on every path that sets it, SNAP on or off. SNAP keeps the user's
-// own moves on whole circuits, and switching to it puts the style on the circuit
-// nearest.
+// own moves on whole circuits, and the user's own switch to it puts the style on
+// the circuit nearest; the host's switch to it moves nothing.
 
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
 #include "SyntheticInput.h"
+#include "X11Input.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -35,6 +37,34 @@ const ShownStyle fetOpto50 { 0.5f, "FET: 50%   |   OPTO: 50%   |   TUBE: 0%", "H
 const ShownStyle fetOpto75 { 0.25f, "FET: 75%   |   OPTO: 25%   |   TUBE: 0%", "HYBRID | 75% FET / 25% OPTO" };
 const ShownStyle optoTube50 { 1.5f, "FET: 0%   |   OPTO: 50%   |   TUBE: 50%", "HYBRID | 50% OPTO / 50% TUBE" };
 const ShownStyle optoTube75 { 1.25f, "FET: 0%   |   OPTO: 75%   |   TUBE: 25%", "HYBRID | 75% OPTO / 25% TUBE" };
+
+// The values and gestures the host is told of for one parameter, while it lives.
+struct StyleWrites : juce::AudioProcessorParameter::Listener
+{
+    explicit StyleWrites (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~StyleWrites() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float normalised) override { values.push_back (2.0f * normalised); }
+    void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
+    void clear() { values.clear(); gestures.clear(); }
+
+    juce::AudioProcessorParameter& parameter;
+    std::vector<float> values;
+    std::vector<bool> gestures;
+};
+
+// How many values and gestures the host is told of for one parameter.
+struct AnyWrites : juce::AudioProcessorParameter::Listener
+{
+    explicit AnyWrites (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~AnyWrites() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { ++count; }
+    void parameterGestureChanged (int, bool) override { ++count; }
+
+    juce::AudioProcessorParameter& parameter;
+    int count = 0;
+};
 
 class StyleDisplayTest : public EditorFixture
 {
@@ -142,10 +172,10 @@ TEST_F (StyleDisplayTest, RestoredHostStateShowsItsStyleInEitherOrder)
           { { "style", 0.7f }, { "styleLock", 1.0f } }, fetOpto30, true },
         { "SNAP state with a blend into HYBRID, lock first", false, 0.3f,
           { { "styleLock", 1.0f }, { "style", 1.5f } }, optoTube50, true },
-        // Switching to SNAP puts the style on the nearest circuit: here the
-        // switch comes last, so the audio and the window run TUBE.
+        // The host's switch to SNAP comes last here: the window writes
+        // nothing, so the blend stays, as it does with the window closed.
         { "SNAP state with a blend into HYBRID, style first", false, 0.3f,
-          { { "style", 1.5f }, { "styleLock", 1.0f } }, tube, true },
+          { { "style", 1.5f }, { "styleLock", 1.0f } }, optoTube50, true },
     };
 
     for (const auto& c : cases)
@@ -238,32 +268,30 @@ TEST_F (StyleDisplayTest, OpeningTheWindowInSnapShowsTheBlendAndWritesNothing)
 {
     startIn (true, 1.5f);
 
-    struct Writes : juce::AudioProcessorParameter::Listener
     {
-        void parameterValueChanged (int, float) override { ++count; }
-        void parameterGestureChanged (int, bool) override { ++count; }
-        int count = 0;
-    } writes;
+        const AnyWrites writes (parameter ("style"));
+        openEditor();
+        tick (3);
+        EXPECT_EQ (writes.count, 0);
+    }
 
-    parameter ("style").addListener (&writes);
-    openEditor();
-    tick (3);
-    parameter ("style").removeListener (&writes);
-
-    EXPECT_EQ (writes.count, 0);
     EXPECT_TRUE (shows (optoTube50, true));
 }
 
-// Switching the mode is the one path that moves the style: to the nearest
-// circuit when SNAP comes on, and nowhere when it goes off.
-TEST_F (StyleDisplayTest, SwitchingTheModeKeepsTheWindowOnTheAudiosStyle)
+// The user's own switch to SNAP, by mouse or keyboard, is the one path that
+// moves the style: to the nearest circuit, in one gesture; switching back to
+// HYBRID moves nothing.
+TEST_F (StyleDisplayTest, TheUsersSwitchToSnapPutsTheStyleOnTheNearestCircuit)
 {
     startIn (false, 0.7f);
     openEditor();
     ASSERT_TRUE (shows (fetOpto30, false));
 
+    StyleWrites writes (parameter ("style"));
     pressDragRelease (editor->styleModeSwitch, { { 120.0f, 10.0f } });
     EXPECT_TRUE (shows (opto, true));
+    EXPECT_EQ (writes.values, (std::vector<float> { 1.0f }));
+    EXPECT_EQ (writes.gestures, (std::vector<bool> { true, false })) << "one gesture around the write";
 
     setPlain ("style", 0.25f);
     EXPECT_TRUE (shows (fetOpto75, true));
@@ -271,8 +299,105 @@ TEST_F (StyleDisplayTest, SwitchingTheModeKeepsTheWindowOnTheAudiosStyle)
     pressDragRelease (editor->styleModeSwitch, { { 10.0f, 10.0f } });
     EXPECT_TRUE (shows (fetOpto75, false));
 
-    setPlain ("styleLock", 1.0f);
+    // Space (or return) on the switch is the user's too.
+    writes.clear();
+    EXPECT_TRUE (editor->styleModeSwitch.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (shows (fet, true));
+    EXPECT_EQ (writes.values, (std::vector<float> { 0.0f }));
+
+    // A switch to SNAP on a whole circuit has nothing to write.
+    pressDragRelease (editor->styleModeSwitch, { { 10.0f, 10.0f } });
+    writes.clear();
+    pressDragRelease (editor->styleModeSwitch, { { 120.0f, 10.0f } });
+    EXPECT_TRUE (shows (fet, true));
+    EXPECT_TRUE (writes.values.empty());
+    EXPECT_TRUE (writes.gestures.empty());
+}
+
+// The host switches to SNAP while the window is open: automation, a preset the
+// host applies, a state it restores. The window shows the blend the parameters
+// hold and writes nothing, so the host and the audio keep agreeing, and the
+// result is the same as with the window closed.
+TEST_F (StyleDisplayTest, TheHostsSwitchToSnapMakesTheWindowWriteNothing)
+{
+    for (const bool windowOpen : { false, true })
+    {
+        SCOPED_TRACE (windowOpen ? "window open" : "window closed");
+        startIn (false, 1.5f);
+
+        if (windowOpen)
+        {
+            openEditor();
+            ASSERT_TRUE (shows (optoTube50, false));
+        }
+
+        std::vector<std::unique_ptr<AnyWrites>> writes;
+        for (auto* p : processor->getParameters())
+            writes.push_back (std::make_unique<AnyWrites> (*p));
+
+        setPlain ("styleLock", 1.0f);
+        tick (windowOpen ? 3 : 0);
+
+        EXPECT_FLOAT_EQ (plain ("style"), 1.5f);
+
+        for (const auto& w : writes)
+        {
+            const auto id = dynamic_cast<juce::AudioProcessorParameterWithID&> (w->parameter).paramID;
+            SCOPED_TRACE (id.toStdString());
+            EXPECT_EQ (w->count, id == "styleLock" ? 3 : 0) << "only the host's own change (a value in a gesture)";
+        }
+
+        writes.clear();
+
+        if (windowOpen)
+        {
+            EXPECT_TRUE (shows (optoTube50, true));
+            editor.reset();
+        }
+    }
+}
+
+// An accessibility client (a screen reader, UI Automation) sets the slider's
+// value through its value interface: in SNAP it lands on a whole circuit like
+// every other value of the user's, in HYBRID it blends, and either way it
+// reaches the parameter in one gesture.
+TEST_F (StyleDisplayTest, AccessibilityValuesLandOnWholeCircuitsInSnap)
+{
+    startIn (true, 1.0f);
+    openEditor();
+    // JUCE hands out accessibility handlers for components on the desktop only
+    // (the window is not shown); without a window manager some of JUCE's
+    // requests about a top-level window fail, which a host ignores.
+    keepGoingOnXErrors();
+    editor->addToDesktop (0);
+    tick();
+
+    auto* handler = editor->styleSlider.getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    auto* value = handler->getValueInterface();
+    ASSERT_NE (value, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::slider);
+    EXPECT_FALSE (value->isReadOnly());
+    EXPECT_EQ (value->getRange().getInterval(), 1.0) << "SNAP steps whole circuits";
+
+    StyleWrites writes (parameter ("style"));
+
+    value->setValue (1.7);
+    EXPECT_TRUE (shows (tube, true));
+    value->setValue (0.4);
+    EXPECT_TRUE (shows (fet, true));
+    value->setValueAsString ("1.3");
+    EXPECT_TRUE (shows (opto, true));
+    EXPECT_EQ (writes.values, (std::vector<float> { 2.0f, 0.0f, 1.0f }));
+    EXPECT_EQ (writes.gestures, (std::vector<bool> { true, false, true, false, true, false }));
+
+    setPlain ("styleLock", 0.0f);
+    EXPECT_EQ (value->getRange().getInterval(), 0.001);
+    value->setValue (0.7);
+    EXPECT_TRUE (shows (fetOpto30, false));
+    EXPECT_DOUBLE_EQ (value->getCurrentValue(), 0.7);
+
+    editor->removeFromDesktop();
 }
 
 // In SNAP every value the user's drag or wheel puts on the slider, and so into
