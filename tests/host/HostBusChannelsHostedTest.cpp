@@ -79,6 +79,32 @@ float largestDifference (const float* a, const float* b, int length)
     return largest;
 }
 
+float rms (const float* samples, int length)
+{
+    double sum = 0.0;
+
+    for (int i = 0; i < length; ++i)
+        sum += static_cast<double> (samples[i]) * samples[i];
+
+    return static_cast<float> (std::sqrt (sum / length));
+}
+
+// Normalised cross-correlation at lag 0: 1 for signals of one shape, near 0 for
+// unrelated noise, 0 when either is silent.
+float correlation (const float* a, const float* b, int length)
+{
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        ab += static_cast<double> (a[i]) * b[i];
+        aa += static_cast<double> (a[i]) * a[i];
+        bb += static_cast<double> (b[i]) * b[i];
+    }
+
+    return aa > 0.0 && bb > 0.0 ? static_cast<float> (ab / std::sqrt (aa * bb)) : 0.0f;
+}
+
 class HostBusChannelsHostedTest : public ::testing::TestWithParam<HostCase>
 {
 protected:
@@ -103,8 +129,18 @@ TEST_P (HostBusChannelsHostedTest, OutputIsThePluginsProcessingOfTheArrangedChan
         expected.copyFrom (ch, 0, input, ch, 0, numSamples);
     reference->process (expected);
 
-    // The processing changes the signal, so equal outputs are the plug-in's work.
-    ASSERT_GT (largestDifference (expected.getReadPointer (0), input.getReadPointer (0), numSamples), 0.05f);
+    // The reference carries each channel's processed signal, not silence nor a
+    // copy of its input, so equal outputs are the plug-in's work.
+    for (int ch = 0; ch < c.arrangementChannels; ++ch)
+    {
+        SCOPED_TRACE ("reference channel " + std::to_string (ch));
+        const auto* processed = expected.getReadPointer (ch);
+        const auto* dry = input.getReadPointer (ch);
+        EXPECT_GT (rms (processed, numSamples), 0.25f * rms (dry, numSamples)) << "hardly any signal";
+        EXPECT_GT (correlation (processed, dry, numSamples), 0.5f) << "not this channel's signal";
+        EXPECT_GT (largestDifference (processed, dry, numSamples), 0.05f) << "not processed";
+    }
+    ASSERT_FALSE (HasFailure());
 
     RawVst3Module module (builtBundle());
     RawVst3Effect effect (module);
