@@ -1,5 +1,15 @@
 #include "editor/MissedReleaseWatch.h"
 
+#if JUCE_WINDOWS
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #ifndef WIN32_LEAN_AND_MEAN
+        #define WIN32_LEAN_AND_MEAN
+    #endif
+    #include <windows.h>
+#endif
+
 namespace
 {
 bool isMouseDrag (const juce::MouseInputSource& source)
@@ -23,24 +33,56 @@ MissedReleaseWatch::MissedReleaseWatch (juce::Component& windowToWatch) : window
 
 void MissedReleaseWatch::timerTick()
 {
-    // Only a drag JUCE believes in costs a round trip to the X server.
-    if (! anyMouseDrag() || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    if (! anyMouseDrag())
     {
-        ticksWithMissedRelease = 0;
+        ticksWithButtonsUp = 0;
         return;
     }
 
-    ++ticksWithMissedRelease;
+    {
+        // A copy: a control's mouse-up may do anything, also to the list.
+        const auto sources = juce::Desktop::getInstance().getMouseSources();
 
-    // A copy: a control's mouse-up may do anything, also to the list.
+        for (const auto& source : sources)
+            if (isMouseDrag (source) && releaseCannotArrive (source))
+                releaseDrag (source);
+    }
+
+#if JUCE_LINUX || JUCE_BSD
+    // Asking the X server costs a round trip: only while JUCE holds a drag.
+    if (! anyMouseDrag() || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    {
+        ticksWithButtonsUp = 0;
+        return;
+    }
+
+    if (++ticksWithButtonsUp < ticksBeforeReleasing)
+        return;
+
     const auto sources = juce::Desktop::getInstance().getMouseSources();
 
-    // A drag whose control is gone has nothing a late release could still
-    // tell it: it is finished at once, before the new window takes a press.
     for (const auto& source : sources)
-        if (isMouseDrag (source)
-            && (ticksWithMissedRelease >= ticksBeforeReleasing || source.getComponentUnderMouse() == nullptr))
+        if (isMouseDrag (source))
             releaseDrag (source);
+#endif
+}
+
+bool MissedReleaseWatch::releaseCannotArrive (const juce::MouseInputSource& source)
+{
+    auto* dragged = source.getComponentUnderMouse();
+
+    // Gone with its window: nothing a late release could still tell it.
+    if (dragged == nullptr)
+        return true;
+
+#if JUCE_WINDOWS
+    // Hidden (itself or the host's window around it): the user can no longer
+    // be dragging it.
+    if (auto* peer = dragged->getPeer())
+        return ! IsWindowVisible (static_cast<HWND> (peer->getNativeHandle()));
+#endif
+
+    return false;
 }
 
 void MissedReleaseWatch::releaseDrag (const juce::MouseInputSource& source)
@@ -53,15 +95,18 @@ void MissedReleaseWatch::releaseDrag (const juce::MouseInputSource& source)
     if (peer == nullptr)
         return;
 
-    // Where the pointer is now. When the dragged control is gone (its window
-    // was deleted), the release lands outside every component instead, so that
-    // no control gets a mouse-up it never had the press for.
+    // Where the pointer is now. When the dragged control is gone, the release
+    // lands outside every component instead, so that no control gets a
+    // mouse-up it never had the press for.
     const auto positionInPeer = dragged != nullptr
                                     ? peer->globalToLocal (source.getRawScreenPosition())
                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
 
+    // JUCE's own record of the buttons would otherwise still hold the lost
+    // press, and turn the next mouse move into a new one.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, positionInPeer,
-                            juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+                            juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }

@@ -527,10 +527,8 @@ juce::String formatFrequency (float hz)
 //==============================================================================
 void QuillmarshAudioProcessorEditor::timerCallback()
 {
-#if JUCE_LINUX || JUCE_BSD
     // First, so that the rest of the tick shows what a missed release changed.
     missedReleases.timerTick();
-#endif
 
     auto& presets = audioProcessor.presetManager;
     auto& compressor = audioProcessor.compressor;

@@ -6,6 +6,7 @@
 #include "editor/CompressionCurveComponent.h"
 #include "editor/CompressorLookAndFeel.h"
 #include "editor/DragGestureGuard.h"
+#include "editor/MissedReleaseWatch.h"
 #include "editor/RatioStepButton.h"
 #include "editor/SegmentedSliderSwitch.h"
 #include "editor/SmokePurpleLookAndFeel.h"
@@ -17,10 +18,6 @@
 
 #if JUCE_WINDOWS
     #include "editor/VBlankFallback.h"
-#endif
-
-#if JUCE_LINUX || JUCE_BSD
-    #include "editor/MissedReleaseWatch.h"
 #endif
 
 #include <memory>
@@ -200,11 +197,9 @@ private:
     VBlankFallback vBlankFallback { *this };
 #endif
 
-#if JUCE_LINUX || JUCE_BSD
     // Finishes a drag whose button release never reached the window (it was
     // hidden or closed while the button was held).
     MissedReleaseWatch missedReleases { *this };
-#endif
 
     // Ends the gesture of a knob still held when the window closes. Declared
     // last, so it goes first, before the attachments.
