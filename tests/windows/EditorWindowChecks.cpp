@@ -211,19 +211,26 @@ void saveSnapshot (Checks& checks, const juce::Image& image, const juce::File& f
     checks.expect (writePngFile (image, file), "saved " + file.getFullPathName());
 }
 
-// A click of the left button as a user makes it: the pointer moves there, then
-// the button goes down and up, each an X event made by the X server, with the
-// message loop running in between. Says whether Wine's window for the host's
-// window was the one under the pointer (another window would get the click).
-bool clickAt (X11Agent& agent, WindowOnScreen& screen, juce::Point<int> editorPoint, unsigned long hostXWindow)
+// Moves the pointer to a place in the editor, as the X server's own pointer
+// motion, and lets the window see it. Says whether Wine's window for the host's
+// window is the one under the pointer (another window would get a click there).
+bool pointAt (X11Agent& agent, WindowOnScreen& screen, juce::Point<int> editorPoint, unsigned long hostXWindow)
 {
     const auto target = screen.onScreen (editorPoint);
     agent.moveTo (target);
     runMessageLoopFor (30ms);
 
     const auto under = agent.windowAt (target);
+    return under.has_value() && under->id == hostXWindow;
+}
 
-    if (! under.has_value() || under->id != hostXWindow)
+// A click of the left button as a user makes it: the pointer moves there, then
+// the button goes down and up, each an X event made by the X server, with the
+// message loop running in between. Says whether Wine's window for the host's
+// window was the one under the pointer; clicks nothing when it was not.
+bool clickAt (X11Agent& agent, WindowOnScreen& screen, juce::Point<int> editorPoint, unsigned long hostXWindow)
+{
+    if (! pointAt (agent, screen, editorPoint, hostXWindow))
         return false;
 
     agent.pressButton();
