@@ -93,4 +93,20 @@ juce::Rectangle<int> DesktopEditorWindow::pluginWindowClientArea() const
 
     return { client.right - client.left, client.bottom - client.top };
 }
+
+void DesktopEditorWindow::hide()
+{
+    ShowWindow (static_cast<HWND> (hostWindow->getWindowHandle()), SW_HIDE);
+}
+
+void DesktopEditorWindow::show()
+{
+    ShowWindow (static_cast<HWND> (hostWindow->getWindowHandle()), SW_SHOW);
+}
+
+bool DesktopEditorWindow::pluginWindowHasCapture() const
+{
+    auto* window = pluginWindow();
+    return window != nullptr && GetCapture() == static_cast<HWND> (window);
+}
 } // namespace quillmarsh::testing

@@ -41,6 +41,15 @@ public:
     // (empty while it shows none).
     juce::Rectangle<int> pluginWindowClientArea() const;
 
+    // Hides and shows the host's window as Windows DAWs hide a plug-in's window
+    // and bring it back: ShowWindow on the top-level window, the editor and the
+    // plug-in's view staying as they are.
+    void hide();
+    void show();
+
+    // Whether the plug-in's own window holds Windows' mouse capture.
+    bool pluginWindowHasCapture() const;
+
 private:
     void* pluginWindow() const;
 

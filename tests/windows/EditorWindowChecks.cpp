@@ -17,6 +17,8 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -41,6 +43,12 @@ constexpr auto showsWithin = 10s;
 // (a hovered button is drawn brighter).
 const juce::Rectangle<int> bypassButtonBounds { 712, 26, 112, 28 };
 const juce::Point<int> restingPointer { 1000, 600 };
+
+// The THRESHOLD knob's centre in the editor, and a drag on it: upwards (the
+// knob turns with vertical drags), over several motion events.
+const juce::Point<int> thresholdKnob { 70, 526 };
+const juce::Point<int> thresholdDrag { 0, -40 };
+constexpr int dragSteps = 8;
 
 // Colours that the Linux window's tests know at these places.
 constexpr juce::uint32 emptyMeterWell = 0xff040914u;
@@ -211,19 +219,26 @@ void saveSnapshot (Checks& checks, const juce::Image& image, const juce::File& f
     checks.expect (writePngFile (image, file), "saved " + file.getFullPathName());
 }
 
-// A click of the left button as a user makes it: the pointer moves there, then
-// the button goes down and up, each an X event made by the X server, with the
-// message loop running in between. Says whether Wine's window for the host's
-// window was the one under the pointer (another window would get the click).
-bool clickAt (X11Agent& agent, WindowOnScreen& screen, juce::Point<int> editorPoint, unsigned long hostXWindow)
+// Moves the pointer to a place in the editor, as the X server's own pointer
+// motion, and lets the window see it. Says whether Wine's window for the host's
+// window is the one under the pointer (another window would get a click there).
+bool pointAt (X11Agent& agent, WindowOnScreen& screen, juce::Point<int> editorPoint, unsigned long hostXWindow)
 {
     const auto target = screen.onScreen (editorPoint);
     agent.moveTo (target);
     runMessageLoopFor (30ms);
 
     const auto under = agent.windowAt (target);
+    return under.has_value() && under->id == hostXWindow;
+}
 
-    if (! under.has_value() || under->id != hostXWindow)
+// A click of the left button as a user makes it: the pointer moves there, then
+// the button goes down and up, each an X event made by the X server, with the
+// message loop running in between. Says whether Wine's window for the host's
+// window was the one under the pointer; clicks nothing when it was not.
+bool clickAt (X11Agent& agent, WindowOnScreen& screen, juce::Point<int> editorPoint, unsigned long hostXWindow)
+{
+    if (! pointAt (agent, screen, editorPoint, hostXWindow))
         return false;
 
     agent.pressButton();
@@ -352,6 +367,270 @@ void checkOpenCloseCycles (Checks& checks, HostedPlugin& plugin, X11Agent& agent
     checks.expect (blocks > 100 && audio.outputFinite(),
                    "the audio thread ran throughout (" + juce::String (blocks) + " blocks), its output finite");
 }
+
+// The change gestures the host is told of, per parameter, for as long as this
+// lives. A knob's drag begins one on its parameter and the release ends it.
+class HostGestureLog : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostGestureLog (juce::AudioProcessor& host) : parameters (host.getParameters())
+    {
+        for (auto* parameter : parameters)
+            parameter->addListener (this);
+    }
+
+    ~HostGestureLog() override
+    {
+        for (auto* parameter : parameters)
+            parameter->removeListener (this);
+    }
+
+    int begun (const juce::AudioProcessorParameter& p) const { return count (begunCounts, p); }
+
+    // The names of the parameters with a gesture begun and not ended, or
+    // nothing when every gesture has ended.
+    juce::String open() const
+    {
+        juce::StringArray names;
+
+        for (auto* parameter : parameters)
+            if (count (begunCounts, *parameter) != count (endedCounts, *parameter))
+                names.add (parameter->getName (64) + " (" + juce::String (count (begunCounts, *parameter)) + " begun, "
+                           + juce::String (count (endedCounts, *parameter)) + " ended)");
+
+        return names.joinIntoString (", ");
+    }
+
+private:
+    static int count (const std::map<int, int>& counts, const juce::AudioProcessorParameter& p)
+    {
+        const auto found = counts.find (p.getParameterIndex());
+        return found != counts.end() ? found->second : 0;
+    }
+
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override
+    {
+        ++(gestureIsStarting ? begunCounts : endedCounts)[parameterIndex];
+    }
+
+    const juce::Array<juce::AudioProcessorParameter*> parameters;
+    std::map<int, int> begunCounts, endedCounts;
+};
+
+// The left button held down through the X server. Released when this goes if
+// the check did not release it, so that a check that gives up halfway leaves
+// no button down for the ones after it.
+class HeldButton
+{
+public:
+    explicit HeldButton (X11Agent& x11) : agent (x11) { agent.pressButton(); }
+
+    ~HeldButton()
+    {
+        if (held)
+        {
+            try
+            {
+                agent.releaseButton();
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
+    }
+
+    void release()
+    {
+        held = false;
+        agent.releaseButton();
+    }
+
+private:
+    X11Agent& agent;
+    bool held = true;
+};
+
+// The X window that shows the host's window: the one under its centre, when it
+// lies exactly where the host's window does.
+std::optional<unsigned long> hostXWindowOf (X11Agent& agent, DesktopEditorWindow& window)
+{
+    const auto bounds = window.screenBounds();
+    const auto xWindow = agent.windowAt (bounds.getCentre());
+
+    if (! xWindow.has_value() || xWindow->screenBounds != bounds)
+        return std::nullopt;
+
+    return xWindow->id;
+}
+
+// Runs the message loop until the window shows on the screen, painted, and
+// says on which X window; a press that comes before it has painted may be lost.
+std::optional<unsigned long> waitUntilPainted (X11Agent& agent, DesktopEditorWindow& window)
+{
+    if (! window.waitForPluginWindow())
+        return std::nullopt;
+
+    WindowOnScreen screen (agent, window.screenBounds().getPosition());
+
+    if (! screen.waitFor ([&] { return looksLike (screen.at ({ 720, 50 }), bypassActiveFill)
+                                       && looksLike (screen.at ({ 797, 560 }), 0xff121419u, 1); }))
+        return std::nullopt;
+
+    return hostXWindowOf (agent, window);
+}
+
+// Runs the message loop until a parameter's value has stayed the same for a
+// while, and gives that value: Wine may hand the window a drag's last motion
+// events late.
+float settledValue (const juce::AudioProcessorParameter& parameter)
+{
+    auto value = parameter.getValue();
+    auto since = std::chrono::steady_clock::now();
+    runMessageLoopUntil ([&]
+                         {
+                             if (parameter.getValue() != value)
+                             {
+                                 value = parameter.getValue();
+                                 since = std::chrono::steady_clock::now();
+                             }
+
+                             return std::chrono::steady_clock::now() - since >= 300ms;
+                         },
+                         showsWithin);
+    return value;
+}
+
+// Where Windows' mouse capture is, whether Windows has the left button down,
+// and which gestures are open: how far the window's input got, as a note.
+void printInputState (const char* when, DesktopEditorWindow* window, const HostGestureLog& log)
+{
+    const auto capture = window != nullptr && window->pluginWindowHasCapture() ? "on the plug-in's window"
+                         : GetCapture() == nullptr                          ? "nowhere"
+                                                                            : "on another window";
+    const auto buttonDown = (GetAsyncKeyState (VK_LBUTTON) & 0x8000) != 0;
+    std::cout << "  note  " << when << ": mouse capture " << capture << ", Windows has the left button "
+              << (buttonDown ? "down" : "up") << ", open gestures: "
+              << (log.open().isEmpty() ? juce::String ("none") : log.open()) << '\n';
+}
+
+juce::String thresholdText (const juce::AudioProcessorParameter& threshold)
+{
+    return threshold.getText (threshold.getValue(), 32) + " dB";
+}
+
+// What the host does with its window while the user holds a knob.
+enum class MidDrag
+{
+    hide,   // hides it (ShowWindow), as a DAW hides a plug-in's window, and shows it again later
+    close,  // closes it (the editor goes), and opens a new one later
+};
+
+// The user presses the THRESHOLD knob and drags it up; the host takes its
+// window away with the button still down, and the button is released with no
+// window of the plug-in's under the pointer. JUCE on Windows ends a drag when
+// its window loses the mouse capture. If it missed that here, the knob's
+// change gesture would stay open for the host, and the first click in the
+// window shown again would go on with the old drag: a click on the bypass
+// button would move the threshold instead.
+void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent, MidDrag hostAction)
+{
+    auto& instance = plugin.instance();
+    auto& threshold = *plugin.parameter ("threshold");
+    const auto startValue = threshold.getValue();
+    const auto startText = thresholdText (threshold);
+    HostGestureLog log (instance);
+
+    auto window = std::make_unique<DesktopEditorWindow> (instance, windowTopLeft);
+    const auto xWindow = waitUntilPainted (agent, *window);
+    checks.expect (xWindow.has_value(), "the window shows, painted, on its own X window");
+
+    if (! xWindow.has_value())
+        return;
+
+    WindowOnScreen screen (agent, window->screenBounds().getPosition());
+    const auto onKnob = pointAt (agent, screen, thresholdKnob, *xWindow);
+    checks.expect (onKnob, "the pointer on the THRESHOLD knob is over Wine's window for the host's window");
+
+    if (! onKnob)
+        return;
+
+    HeldButton button (agent);
+    runMessageLoopFor (50ms);
+
+    for (int step = 1; step <= dragSteps; ++step)
+    {
+        agent.moveTo (screen.onScreen (thresholdKnob + thresholdDrag * step / dragSteps));
+        runMessageLoopFor (30ms);
+    }
+
+    const auto dragging = runMessageLoopUntil ([&] { return log.begun (threshold) == 1; }, showsWithin);
+    const auto draggedValue = settledValue (threshold);
+    checks.expect (dragging && draggedValue > startValue,
+                   "dragging the knob up begins a change gesture on threshold for the host and turns it from "
+                       + startText + " to " + thresholdText (threshold));
+
+    if (! dragging || draggedValue <= startValue)
+        return;
+
+    // The host takes its window away with the button still down; the release
+    // comes afterwards, with no window of the plug-in's under the pointer.
+    if (hostAction == MidDrag::hide)
+        window->hide();
+    else
+        window.reset();
+
+    runMessageLoopFor (100ms);
+    printInputState (hostAction == MidDrag::hide ? "hidden, button held" : "closed, button held", window.get(), log);
+    button.release();
+    runMessageLoopFor (100ms);
+    printInputState ("button released", window.get(), log);
+
+    const auto ended = runMessageLoopUntil ([&] { return log.open().isEmpty(); }, 2s);
+    checks.expect (ended, "after the release every change gesture the host saw begin has ended"
+                              + (ended ? juce::String() : ", open: " + log.open()));
+    checks.expect (threshold.getValue() == draggedValue,
+                   "and threshold kept the dragged value: " + thresholdText (threshold));
+
+    if (hostAction == MidDrag::hide)
+        window->show();
+    else
+        window = std::make_unique<DesktopEditorWindow> (instance, windowTopLeft);
+
+    const auto xWindowAgain = waitUntilPainted (agent, *window);
+    checks.expect (xWindowAgain.has_value(), hostAction == MidDrag::hide ? "the window shows again, painted"
+                                                                          : "a new window opens, painted");
+
+    if (! xWindowAgain.has_value())
+        return;
+
+    WindowOnScreen screenAgain (agent, window->screenBounds().getPosition());
+    const auto clicked = clickAt (agent, screenAgain, bypassButtonBounds.getCentre(), *xWindowAgain);
+    checks.expect (clicked, "the first click, on the bypass button, lands on Wine's window for the host's window");
+
+    if (! clicked)
+        return;
+
+    const auto switched = runMessageLoopUntil ([&] { return plugin.getNormalised ("bypass") == 1.0f; }, showsWithin);
+    checks.expect (switched, "and switches bypass for the host: " + juce::String (plugin.getNormalised ("bypass")));
+    checks.expect (threshold.getValue() == draggedValue,
+                   "threshold stays where the drag left it: " + thresholdText (threshold));
+    checks.expect (log.open().isEmpty(), "every change gesture begun has ended"
+                                             + (log.open().isEmpty() ? juce::String() : ", open: " + log.open()));
+    agent.moveTo (screenAgain.onScreen (restingPointer));
+}
+
+void checkHeldKnob (Checks& checks, HostedPlugin& plugin, X11Agent& agent, MidDrag hostAction)
+{
+    std::cout << "A knob held while the host " << (hostAction == MidDrag::hide ? "hides" : "closes") << " the window\n";
+
+    // Each sequence starts alike, whatever the one before left: the threshold
+    // at its default, bypass off.
+    plugin.setNormalised ("threshold", plugin.parameter ("threshold")->getDefaultValue());
+    plugin.setNormalised ("bypass", 0.0f);
+    runHeldKnobSequence (checks, plugin, agent, hostAction);
+}
 } // namespace
 
 void checkEditorWindow (Checks& checks, const juce::File& module, const juce::File& snapshotFolder)
@@ -372,6 +651,8 @@ void checkEditorWindow (Checks& checks, const juce::File& module, const juce::Fi
 
         std::cout << "Ten open/close cycles while audio runs\n";
         checkOpenCloseCycles (checks, *plugin, agent);
+        checkHeldKnob (checks, *plugin, agent, MidDrag::hide);
+        checkHeldKnob (checks, *plugin, agent, MidDrag::close);
     }
     catch (const std::exception& e)
     {
