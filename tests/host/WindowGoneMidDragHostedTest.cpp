@@ -76,7 +76,7 @@ protected:
         runMessageLoopFor (100ms);
         EXPECT_EQ (threshold->getValue(), thresholdDragged)
             << "the click moved the threshold to " << plugin->getText ("threshold") << " dB";
-        EXPECT_TRUE (log.allEnded()) << "a gesture is open after the click";
+        EXPECT_TRUE (log.allEnded()) << "open after the click: " << log.openGestures();
     }
 
     void expectEveryGestureEnded()
@@ -116,7 +116,7 @@ TEST_F (WindowGoneMidDragHostedTest, HidingTheWindowMidDragEndsTheDragOnReleaseA
 
     // While the window is still hidden.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return log.allEnded(); }, 2s))
-        << "the host is still inside the drag's gesture";
+        << "the host is still inside a gesture: " << log.openGestures();
     expectEveryGestureEnded();
     EXPECT_EQ (threshold->getValue(), dragged) << "the release undid or moved the drag";
 

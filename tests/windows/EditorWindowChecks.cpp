@@ -1,6 +1,7 @@
 #include "EditorWindowChecks.h"
 
 #include "DesktopEditorWindow.h"
+#include "HostGestureLog.h"
 #include "HostedPlugin.h"
 #include "MessageLoop.h"
 #include "PngFile.h"
@@ -17,7 +18,6 @@
 #include <exception>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -368,57 +368,6 @@ void checkOpenCloseCycles (Checks& checks, HostedPlugin& plugin, X11Agent& agent
                    "the audio thread ran throughout (" + juce::String (blocks) + " blocks), its output finite");
 }
 
-// The change gestures the host is told of, per parameter, for as long as this
-// lives. A knob's drag begins one on its parameter and the release ends it.
-class HostGestureLog : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit HostGestureLog (juce::AudioProcessor& host) : parameters (host.getParameters())
-    {
-        for (auto* parameter : parameters)
-            parameter->addListener (this);
-    }
-
-    ~HostGestureLog() override
-    {
-        for (auto* parameter : parameters)
-            parameter->removeListener (this);
-    }
-
-    int begun (const juce::AudioProcessorParameter& p) const { return count (begunCounts, p); }
-
-    // The names of the parameters with a gesture begun and not ended, or
-    // nothing when every gesture has ended.
-    juce::String open() const
-    {
-        juce::StringArray names;
-
-        for (auto* parameter : parameters)
-            if (count (begunCounts, *parameter) != count (endedCounts, *parameter))
-                names.add (parameter->getName (64) + " (" + juce::String (count (begunCounts, *parameter)) + " begun, "
-                           + juce::String (count (endedCounts, *parameter)) + " ended)");
-
-        return names.joinIntoString (", ");
-    }
-
-private:
-    static int count (const std::map<int, int>& counts, const juce::AudioProcessorParameter& p)
-    {
-        const auto found = counts.find (p.getParameterIndex());
-        return found != counts.end() ? found->second : 0;
-    }
-
-    void parameterValueChanged (int, float) override {}
-
-    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override
-    {
-        ++(gestureIsStarting ? begunCounts : endedCounts)[parameterIndex];
-    }
-
-    const juce::Array<juce::AudioProcessorParameter*> parameters;
-    std::map<int, int> begunCounts, endedCounts;
-};
-
 // The left button held down through the X server. Released when this goes if
 // the check did not release it, so that a check that gives up halfway leaves
 // no button down for the ones after it.
@@ -512,7 +461,7 @@ void printInputState (const char* when, DesktopEditorWindow* window, const HostG
     const auto buttonDown = (GetAsyncKeyState (VK_LBUTTON) & 0x8000) != 0;
     std::cout << "  note  " << when << ": mouse capture " << capture << ", Windows has the left button "
               << (buttonDown ? "down" : "up") << ", open gestures: "
-              << (log.open().isEmpty() ? juce::String ("none") : log.open()) << '\n';
+              << (log.openGestures().isEmpty() ? juce::String ("none") : log.openGestures()) << '\n';
 }
 
 juce::String thresholdText (const juce::AudioProcessorParameter& threshold)
@@ -565,7 +514,7 @@ void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent,
         runMessageLoopFor (30ms);
     }
 
-    const auto dragging = runMessageLoopUntil ([&] { return log.begun (threshold) == 1; }, showsWithin);
+    const auto dragging = runMessageLoopUntil ([&] { return log.begunOn (threshold) == 1; }, showsWithin);
     const auto draggedValue = settledValue (threshold);
     checks.expect (dragging && draggedValue > startValue,
                    "dragging the knob up begins a change gesture on threshold for the host and turns it from "
@@ -587,9 +536,9 @@ void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent,
     runMessageLoopFor (100ms);
     printInputState ("button released", window.get(), log);
 
-    const auto ended = runMessageLoopUntil ([&] { return log.open().isEmpty(); }, 2s);
+    const auto ended = runMessageLoopUntil ([&] { return log.openGestures().isEmpty(); }, 2s);
     checks.expect (ended, "after the release every change gesture the host saw begin has ended"
-                              + (ended ? juce::String() : ", open: " + log.open()));
+                              + (ended ? juce::String() : ", open: " + log.openGestures()));
     checks.expect (threshold.getValue() == draggedValue,
                    "and threshold kept the dragged value: " + thresholdText (threshold));
 
@@ -616,8 +565,8 @@ void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent,
     checks.expect (switched, "and switches bypass for the host: " + juce::String (plugin.getNormalised ("bypass")));
     checks.expect (threshold.getValue() == draggedValue,
                    "threshold stays where the drag left it: " + thresholdText (threshold));
-    checks.expect (log.open().isEmpty(), "every change gesture begun has ended"
-                                             + (log.open().isEmpty() ? juce::String() : ", open: " + log.open()));
+    checks.expect (log.openGestures().isEmpty(), "every change gesture begun has ended"
+                                             + (log.openGestures().isEmpty() ? juce::String() : ", open: " + log.openGestures()));
     agent.moveTo (screenAgain.onScreen (restingPointer));
 }
 
