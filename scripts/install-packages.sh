@@ -5,9 +5,10 @@
 #   windows  : build, plus the Windows cross build and its smoke test under Wine
 #   bench    : test, plus Google Benchmark for the benchmark programs and the
 #              peer plug-in the hosted benchmark runs beside ours (zam-plugins)
-#   ardour   : the by-hand check in a real host (tests/ardour): Ardour 7.3 run
+#   ardour   : the by-hand checks in a real host (tests/ardour): Ardour 7.3 run
 #              headless through its Lua interpreter, a peer plug-in as the
-#              control (zam-plugins), Xvfb and sox
+#              control (zam-plugins), Xvfb and sox; its GUI under openbox,
+#              driven with xdotool and wmctrl, screenshots with ImageMagick
 # Uses sudo when not run as root.
 set -euo pipefail
 
@@ -54,6 +55,7 @@ windows_packages=(
 # users run it); sox measures the recordings.
 ardour_packages=(
     ardour jackd2 zam-plugins sox xvfb xauth x11-utils
+    openbox xdotool wmctrl imagemagick
 )
 
 packages=()
