@@ -39,32 +39,24 @@ void MissedReleaseWatch::timerTick()
         return;
     }
 
-    {
-        // A copy: a control's mouse-up may do anything, also to the list.
-        const auto sources = juce::Desktop::getInstance().getMouseSources();
-
-        for (const auto& source : sources)
-            if (isMouseDrag (source) && releaseCannotArrive (source))
-                releaseDrag (source);
-    }
-
 #if JUCE_LINUX || JUCE_BSD
     // Asking the X server costs a round trip: only while JUCE holds a drag.
-    if (! anyMouseDrag() || juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
-    {
+    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
         ticksWithButtonsUp = 0;
-        return;
-    }
+    else
+        ++ticksWithButtonsUp;
 
-    if (++ticksWithButtonsUp < ticksBeforeReleasing)
-        return;
+    const auto buttonsLongUp = ticksWithButtonsUp >= ticksBeforeReleasing;
+#else
+    const auto buttonsLongUp = false;
+#endif
 
+    // A copy: a control's mouse-up may do anything, also to the list.
     const auto sources = juce::Desktop::getInstance().getMouseSources();
 
     for (const auto& source : sources)
-        if (isMouseDrag (source))
+        if (isMouseDrag (source) && (buttonsLongUp || releaseCannotArrive (source)))
             releaseDrag (source);
-#endif
 }
 
 bool MissedReleaseWatch::releaseCannotArrive (const juce::MouseInputSource& source)
