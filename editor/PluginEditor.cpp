@@ -431,23 +431,23 @@ void QuillmarshAudioProcessorEditor::updateCurveDisplay()
 
 void QuillmarshAudioProcessorEditor::setBandLimits (float lowHz, float highHz)
 {
-    // Two gestures, the low limit first, each value snapped to its parameter's
-    // range and step.
-    const auto write = [this] (const juce::String& parameterId, float hz)
-    {
-        auto* parameter = audioProcessor.apvts.getParameter (parameterId);
+    // Two gestures, the low limit first; the processor orders and clamps them.
+    writeInOneGesture (ParameterIDs::bandLow, lowHz);
+    writeInOneGesture (ParameterIDs::bandHigh, highHz);
+}
 
-        if (parameter == nullptr)
-            return;
+void QuillmarshAudioProcessorEditor::writeInOneGesture (const juce::String& parameterId, float plainValue)
+{
+    auto* parameter = audioProcessor.apvts.getParameter (parameterId);
 
-        const auto plain = parameter->getNormalisableRange().snapToLegalValue (hz);
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-        parameter->endChangeGesture();
-    };
+    if (parameter == nullptr)
+        return;
 
-    write (ParameterIDs::bandLow, lowHz);
-    write (ParameterIDs::bandHigh, highHz);
+    // Snapped to the parameter's range and step, as a control would leave it.
+    const auto plain = parameter->getNormalisableRange().snapToLegalValue (plainValue);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    parameter->endChangeGesture();
 }
 
 //==============================================================================
@@ -494,23 +494,13 @@ void QuillmarshAudioProcessorEditor::applyStyleSnapMode (bool snap)
 
 void QuillmarshAudioProcessorEditor::putStyleOnNearestCircuit()
 {
-    const auto current = styleSlider.getValue();
+    const auto current = static_cast<float> (styleSlider.getValue());
     const auto nearest = std::round (current);
 
-    if (nearest == current)
-        return;
-
-    // One gesture, as a move of the user's: the attachment hands the slider's
-    // new value to the parameter.
-    auto* style = audioProcessor.apvts.getParameter (ParameterIDs::style);
-
-    if (style != nullptr)
-        style->beginChangeGesture();
-
-    styleSlider.setValue (nearest, juce::sendNotificationSync);
-
-    if (style != nullptr)
-        style->endChangeGesture();
+    // A move of the user's; the slider follows the parameter through its
+    // attachment.
+    if (nearest != current)
+        writeInOneGesture (ParameterIDs::style, nearest);
 }
 
 juce::String formatFrequency (float hz)

@@ -167,6 +167,9 @@ private:
     void setupRotarySlider (juce::Slider& slider, juce::Label& caption, const juce::String& captionText,
                             const juce::String& unit, juce::Colour fillColour, juce::Colour captionColour);
     void updateCurveDisplay();
+    // Writes a parameter for the user, in a gesture of its own; nothing when the
+    // tree has no such parameter.
+    void writeInOneGesture (const juce::String& parameterId, float plainValue);
     void selectPresetAtOffset (int offset);
     void refreshPresetDisplay();
     void showSavePresetDialog();
