@@ -10,6 +10,7 @@
 #include "X11Input.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -38,32 +39,32 @@ const ShownStyle fetOpto75 { 0.25f, "FET: 75%   |   OPTO: 25%   |   TUBE: 0%", "
 const ShownStyle optoTube50 { 1.5f, "FET: 0%   |   OPTO: 50%   |   TUBE: 50%", "HYBRID | 50% OPTO / 50% TUBE" };
 const ShownStyle optoTube75 { 1.25f, "FET: 0%   |   OPTO: 75%   |   TUBE: 25%", "HYBRID | 75% OPTO / 25% TUBE" };
 
-// The values and gestures the host is told of for one parameter, while it lives.
-struct StyleWrites : juce::AudioProcessorParameter::Listener
+// The values (normalised) and gestures the host is told of for one parameter,
+// while this lives.
+struct ParameterWrites : juce::AudioProcessorParameter::Listener
 {
-    explicit StyleWrites (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~StyleWrites() override { parameter.removeListener (this); }
+    explicit ParameterWrites (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~ParameterWrites() override { parameter.removeListener (this); }
 
-    void parameterValueChanged (int, float normalised) override { values.push_back (2.0f * normalised); }
+    void parameterValueChanged (int, float normalised) override { values.push_back (normalised); }
     void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
     void clear() { values.clear(); gestures.clear(); }
+    size_t count() const { return values.size() + gestures.size(); }
+
+    // The values written to "style", in its own unit (0..2).
+    std::vector<float> styles() const
+    {
+        std::vector<float> plain;
+
+        for (const auto normalised : values)
+            plain.push_back (2.0f * normalised);
+
+        return plain;
+    }
 
     juce::AudioProcessorParameter& parameter;
     std::vector<float> values;
     std::vector<bool> gestures;
-};
-
-// How many values and gestures the host is told of for one parameter.
-struct AnyWrites : juce::AudioProcessorParameter::Listener
-{
-    explicit AnyWrites (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~AnyWrites() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { ++count; }
-    void parameterGestureChanged (int, bool) override { ++count; }
-
-    juce::AudioProcessorParameter& parameter;
-    int count = 0;
 };
 
 class StyleDisplayTest : public EditorFixture
@@ -269,10 +270,10 @@ TEST_F (StyleDisplayTest, OpeningTheWindowInSnapShowsTheBlendAndWritesNothing)
     startIn (true, 1.5f);
 
     {
-        const AnyWrites writes (parameter ("style"));
+        const ParameterWrites writes (parameter ("style"));
         openEditor();
         tick (3);
-        EXPECT_EQ (writes.count, 0);
+        EXPECT_EQ (writes.count(), 0u);
     }
 
     EXPECT_TRUE (shows (optoTube50, true));
@@ -287,10 +288,10 @@ TEST_F (StyleDisplayTest, TheUsersSwitchToSnapPutsTheStyleOnTheNearestCircuit)
     openEditor();
     ASSERT_TRUE (shows (fetOpto30, false));
 
-    StyleWrites writes (parameter ("style"));
+    ParameterWrites writes (parameter ("style"));
     pressDragRelease (editor->styleModeSwitch, { { 120.0f, 10.0f } });
     EXPECT_TRUE (shows (opto, true));
-    EXPECT_EQ (writes.values, (std::vector<float> { 1.0f }));
+    EXPECT_EQ (writes.styles(), (std::vector<float> { 1.0f }));
     EXPECT_EQ (writes.gestures, (std::vector<bool> { true, false })) << "one gesture around the write";
 
     setPlain ("style", 0.25f);
@@ -303,7 +304,7 @@ TEST_F (StyleDisplayTest, TheUsersSwitchToSnapPutsTheStyleOnTheNearestCircuit)
     writes.clear();
     EXPECT_TRUE (editor->styleModeSwitch.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (shows (fet, true));
-    EXPECT_EQ (writes.values, (std::vector<float> { 0.0f }));
+    EXPECT_EQ (writes.styles(), (std::vector<float> { 0.0f }));
 
     // A switch to SNAP on a whole circuit has nothing to write.
     pressDragRelease (editor->styleModeSwitch, { { 10.0f, 10.0f } });
@@ -331,9 +332,9 @@ TEST_F (StyleDisplayTest, TheHostsSwitchToSnapMakesTheWindowWriteNothing)
             ASSERT_TRUE (shows (optoTube50, false));
         }
 
-        std::vector<std::unique_ptr<AnyWrites>> writes;
+        std::vector<std::unique_ptr<ParameterWrites>> writes;
         for (auto* p : processor->getParameters())
-            writes.push_back (std::make_unique<AnyWrites> (*p));
+            writes.push_back (std::make_unique<ParameterWrites> (*p));
 
         setPlain ("styleLock", 1.0f);
         tick (windowOpen ? 3 : 0);
@@ -344,7 +345,7 @@ TEST_F (StyleDisplayTest, TheHostsSwitchToSnapMakesTheWindowWriteNothing)
         {
             const auto id = dynamic_cast<juce::AudioProcessorParameterWithID&> (w->parameter).paramID;
             SCOPED_TRACE (id.toStdString());
-            EXPECT_EQ (w->count, id == "styleLock" ? 3 : 0) << "only the host's own change (a value in a gesture)";
+            EXPECT_EQ (w->count(), id == "styleLock" ? 3u : 0u) << "only the host's own change (a value in a gesture)";
         }
 
         writes.clear();
@@ -380,7 +381,7 @@ TEST_F (StyleDisplayTest, AccessibilityValuesLandOnWholeCircuitsInSnap)
     EXPECT_FALSE (value->isReadOnly());
     EXPECT_EQ (value->getRange().getInterval(), 1.0) << "SNAP steps whole circuits";
 
-    StyleWrites writes (parameter ("style"));
+    ParameterWrites writes (parameter ("style"));
 
     value->setValue (1.7);
     EXPECT_TRUE (shows (tube, true));
@@ -388,7 +389,7 @@ TEST_F (StyleDisplayTest, AccessibilityValuesLandOnWholeCircuitsInSnap)
     EXPECT_TRUE (shows (fet, true));
     value->setValueAsString ("1.3");
     EXPECT_TRUE (shows (opto, true));
-    EXPECT_EQ (writes.values, (std::vector<float> { 2.0f, 0.0f, 1.0f }));
+    EXPECT_EQ (writes.styles(), (std::vector<float> { 2.0f, 0.0f, 1.0f }));
     EXPECT_EQ (writes.gestures, (std::vector<bool> { true, false, true, false, true, false }));
 
     setPlain ("styleLock", 0.0f);
@@ -409,14 +410,8 @@ TEST_F (StyleDisplayTest, SnapKeepsTheUsersOwnMovesOnWholeCircuits)
     setPlain ("style", 0.7f);
     ASSERT_TRUE (shows (fetOpto30, true));
 
-    struct Recorder : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float normalised) override { written.insert (2.0f * normalised); }
-        void parameterGestureChanged (int, bool) override {}
-        std::set<float> written;
-    } recorder;
-
-    parameter ("style").addListener (&recorder);
+    std::optional<ParameterWrites> recorder;
+    recorder.emplace (parameter ("style"));
 
     // The travel runs from x = 25 (FET) to x = 470 (TUBE) of the slider.
     auto& slider = editor->styleSlider;
@@ -429,8 +424,9 @@ TEST_F (StyleDisplayTest, SnapKeepsTheUsersOwnMovesOnWholeCircuits)
     turnWheel (slider, 0.5f);
     EXPECT_TRUE (shows (opto, true));
 
-    parameter ("style").removeListener (&recorder);
-    EXPECT_EQ (recorder.written, (std::set<float> { 0.0f, 1.0f, 2.0f }));
+    const auto written = recorder->styles();
+    recorder.reset();
+    EXPECT_EQ (std::set<float> (written.begin(), written.end()), (std::set<float> { 0.0f, 1.0f, 2.0f }));
 
     // HYBRID blends again.
     setPlain ("styleLock", 0.0f);
