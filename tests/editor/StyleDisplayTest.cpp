@@ -6,6 +6,7 @@
 
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
+#include "ParameterWrites.h"
 #include "SyntheticInput.h"
 #include "X11Input.h"
 
@@ -39,33 +40,16 @@ const ShownStyle fetOpto75 { 0.25f, "FET: 75%   |   OPTO: 25%   |   TUBE: 0%", "
 const ShownStyle optoTube50 { 1.5f, "FET: 0%   |   OPTO: 50%   |   TUBE: 50%", "HYBRID | 50% OPTO / 50% TUBE" };
 const ShownStyle optoTube75 { 1.25f, "FET: 0%   |   OPTO: 75%   |   TUBE: 25%", "HYBRID | 75% OPTO / 25% TUBE" };
 
-// The values (normalised) and gestures the host is told of for one parameter,
-// while this lives.
-struct ParameterWrites : juce::AudioProcessorParameter::Listener
+// The values written to "style", in its own unit (0..2).
+std::vector<float> stylesWritten (const ParameterWrites& writes)
 {
-    explicit ParameterWrites (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~ParameterWrites() override { parameter.removeListener (this); }
+    std::vector<float> plain;
 
-    void parameterValueChanged (int, float normalised) override { values.push_back (normalised); }
-    void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
-    void clear() { values.clear(); gestures.clear(); }
-    size_t count() const { return values.size() + gestures.size(); }
+    for (const auto normalised : writes.values)
+        plain.push_back (2.0f * normalised);
 
-    // The values written to "style", in its own unit (0..2).
-    std::vector<float> styles() const
-    {
-        std::vector<float> plain;
-
-        for (const auto normalised : values)
-            plain.push_back (2.0f * normalised);
-
-        return plain;
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    std::vector<float> values;
-    std::vector<bool> gestures;
-};
+    return plain;
+}
 
 class StyleDisplayTest : public EditorFixture
 {
@@ -291,7 +275,7 @@ TEST_F (StyleDisplayTest, TheUsersSwitchToSnapPutsTheStyleOnTheNearestCircuit)
     ParameterWrites writes (parameter ("style"));
     pressDragRelease (editor->styleModeSwitch, { { 120.0f, 10.0f } });
     EXPECT_TRUE (shows (opto, true));
-    EXPECT_EQ (writes.styles(), (std::vector<float> { 1.0f }));
+    EXPECT_EQ (stylesWritten (writes), (std::vector<float> { 1.0f }));
     EXPECT_EQ (writes.gestures, (std::vector<bool> { true, false })) << "one gesture around the write";
 
     setPlain ("style", 0.25f);
@@ -304,7 +288,7 @@ TEST_F (StyleDisplayTest, TheUsersSwitchToSnapPutsTheStyleOnTheNearestCircuit)
     writes.clear();
     EXPECT_TRUE (editor->styleModeSwitch.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (shows (fet, true));
-    EXPECT_EQ (writes.styles(), (std::vector<float> { 0.0f }));
+    EXPECT_EQ (stylesWritten (writes), (std::vector<float> { 0.0f }));
 
     // A switch to SNAP on a whole circuit has nothing to write.
     pressDragRelease (editor->styleModeSwitch, { { 10.0f, 10.0f } });
@@ -389,7 +373,7 @@ TEST_F (StyleDisplayTest, AccessibilityValuesLandOnWholeCircuitsInSnap)
     EXPECT_TRUE (shows (fet, true));
     value->setValueAsString ("1.3");
     EXPECT_TRUE (shows (opto, true));
-    EXPECT_EQ (writes.styles(), (std::vector<float> { 2.0f, 0.0f, 1.0f }));
+    EXPECT_EQ (stylesWritten (writes), (std::vector<float> { 2.0f, 0.0f, 1.0f }));
     EXPECT_EQ (writes.gestures, (std::vector<bool> { true, false, true, false, true, false }));
 
     setPlain ("styleLock", 0.0f);
@@ -424,7 +408,7 @@ TEST_F (StyleDisplayTest, SnapKeepsTheUsersOwnMovesOnWholeCircuits)
     turnWheel (slider, 0.5f);
     EXPECT_TRUE (shows (opto, true));
 
-    const auto written = recorder->styles();
+    const auto written = stylesWritten (*recorder);
     recorder.reset();
     EXPECT_EQ (std::set<float> (written.begin(), written.end()), (std::set<float> { 0.0f, 1.0f, 2.0f }));
 

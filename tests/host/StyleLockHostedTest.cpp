@@ -8,6 +8,7 @@
 
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
+#include "ParameterWrites.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// Counts the values a host parameter is told of.
-struct ValueChanges : juce::AudioProcessorParameter::Listener
-{
-    explicit ValueChanges (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~ValueChanges() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { ++count; }
-    void parameterGestureChanged (int, bool) override {}
-
-    juce::AudioProcessorParameter& parameter;
-    int count = 0;
-};
-
 TEST (StyleLockHostedTest, TheHostsSwitchToSnapLeavesTheStyleWhereTheHostHasIt)
 {
     TempHome home;
@@ -51,7 +39,7 @@ TEST (StyleLockHostedTest, TheHostsSwitchToSnapLeavesTheStyleWhereTheHostHasIt)
             ASSERT_NE (window->waitForPluginView(), 0u);
         }
 
-        ValueChanges styleChanges (*plugin->parameter ("style"));
+        ParameterWrites styleWrites (*plugin->parameter ("style"));
         plugin->setNormalised ("styleLock", 1.0f);
         runMessageLoopFor (300ms);
         plugin->runSilence (plugin->getBlockSize());
@@ -59,7 +47,7 @@ TEST (StyleLockHostedTest, TheHostsSwitchToSnapLeavesTheStyleWhereTheHostHasIt)
 
         EXPECT_EQ (plugin->getNormalised ("styleLock"), 1.0f);
         EXPECT_EQ (plugin->getNormalised ("style"), hostStyle) << "the host's style moved";
-        EXPECT_EQ (styleChanges.count, 0);
+        EXPECT_TRUE (styleWrites.values.empty());
 
         // What the plug-in itself holds, and runs: its state, as a new instance
         // takes it.
