@@ -25,9 +25,9 @@
 #    scanned with Ardour's own VST3 scanner;
 #  - a session made by ardour7-lua (hidden-drag-touch-session.lua): one stereo
 #    track "Track" with Quillmarsh on it, Dummy backend;
-#  - its own Xvfb (1920x1080x24) with openbox, and the GUI `ardour` on it,
-#    its config seeded so that it starts the Dummy backend by itself and opens
-#    Window > Scripting and the Mixer;
+#  - a private Xvfb (1920x1080x24) with openbox (scripts/with-xvfb.sh), and
+#    the GUI `ardour` on it, its config seeded so that it starts the Dummy
+#    backend by itself and opens Window > Scripting and the Mixer;
 #  - in the Scripting window it types one line that runs
 #    hidden-drag-touch-probe.lua, and presses Run for each probe: it reads the
 #    threshold, its touch state and automation mode, the bypass parameter and
@@ -56,6 +56,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+arguments=("$@")
 
 usage() {
     echo "usage: $0 [--shots DIR] [--keep] [--drag PX] BUNDLE" >&2
@@ -88,10 +90,17 @@ die() {
 bundle="$(cd "$bundle" && pwd)"
 [ -f "$bundle/Contents/x86_64-linux/Quillmarsh.so" ] || die "$bundle holds no Contents/x86_64-linux/Quillmarsh.so"
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
-for tool in ardour ardour7-lua Xvfb xdpyinfo openbox xdotool wmctrl xwininfo import; do
+for tool in ardour ardour7-lua Xvfb xdpyinfo xprop openbox xdotool wmctrl xwininfo import; do
     command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-packages.sh ardour)"
 done
 [ -x "$scanner" ] || die "$scanner is missing"
+
+# Everything below runs on a private Xvfb display with openbox managing it,
+# which lives as long as the script: the script runs itself again under it.
+if [ -z "${QUILLMARSH_ARDOUR_PRIVATE_DISPLAY:-}" ]; then
+    QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox \
+        "$0" "${arguments[@]}"
+fi
 
 if [ -z "$shots" ]; then
     shots="$(mktemp -d "${TMPDIR:-/tmp}/hidden-drag-touch-shots.XXXXXX")"
@@ -124,22 +133,6 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HO
 mkdir -p "$HOME/.vst3"
 cp -a "$bundle" "$HOME/.vst3/Quillmarsh.vst3"
 module="$HOME/.vst3/Quillmarsh.vst3/Contents/x86_64-linux/Quillmarsh.so"
-
-# --- X server and window manager -------------------------------------------
-display=""
-for n in $(seq 140 239); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || die "no free X display number"
-Xvfb "$display" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-export DISPLAY="$display"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || die "Xvfb $display does not answer"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 1 100); do wmctrl -m 2>/dev/null | grep -qi openbox && break; sleep 0.1; done
-wmctrl -m 2>/dev/null | grep -qi openbox || die "openbox did not start"
 
 # --- plug-in scan and session ------------------------------------------------
 if ! LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f "$HOME/.vst3/Quillmarsh.vst3" >"$work/scan.log" 2>&1 ||
