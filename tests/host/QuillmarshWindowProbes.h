@@ -1,15 +1,12 @@
 #pragma once
 
+#include "EditorPlaces.h"
 #include "HostedEditorWindow.h"
 
 #include <chrono>
 
 namespace quillmarsh::testing
 {
-// Where the hosted tests press Quillmarsh's window, in editor coordinates.
-inline const juce::Rectangle<int> bypassButtonBounds { 712, 26, 112, 28 };
-inline const juce::Point<int> thresholdKnobCentre { 70, 526 };
-
 // The window takes input once it is up and has painted (the bypass button's
 // fill, unbypassed, shows); a press that comes before may be lost.
 inline bool waitUntilPainted (HostedEditorWindow& window)

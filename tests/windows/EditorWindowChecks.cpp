@@ -1,6 +1,7 @@
 #include "EditorWindowChecks.h"
 
 #include "DesktopEditorWindow.h"
+#include "EditorPlaces.h"
 #include "HostGestureLog.h"
 #include "HostedPlugin.h"
 #include "MessageLoop.h"
@@ -38,15 +39,12 @@ const juce::Point<int> windowTopLeft { 100, 80 };
 // pointer move or a repaint waits a second or more.
 constexpr auto showsWithin = 10s;
 
-// The bypass button's bounds in the editor, and a place where the pointer rests
-// between clicks: the metering station's panel, where nothing reacts to hovering
-// (a hovered button is drawn brighter).
-const juce::Rectangle<int> bypassButtonBounds { 712, 26, 112, 28 };
+// A place where the pointer rests between clicks: the metering station's panel,
+// where nothing reacts to hovering (a hovered button is drawn brighter).
 const juce::Point<int> restingPointer { 1000, 600 };
 
-// The THRESHOLD knob's centre in the editor, and a drag on it: upwards (the
-// knob turns with vertical drags), over several motion events.
-const juce::Point<int> thresholdKnob { 70, 526 };
+// A drag on the THRESHOLD knob: upwards (the knob turns with vertical drags),
+// over several motion events.
 const juce::Point<int> thresholdDrag { 0, -40 };
 constexpr int dragSteps = 8;
 
@@ -333,6 +331,15 @@ void checkOpenWindow (Checks& checks, HostedPlugin& plugin, X11Agent& agent, con
     plugin.setPlain ("chartEnable", 1.0f);
 }
 
+// Runs the message loop until the window on the screen shows its painting (the
+// bypass button's ACTIVE fill, and the background between the panels), and says
+// whether it did in time.
+bool waitUntilPaintedOnScreen (WindowOnScreen& screen)
+{
+    return screen.waitFor ([&] { return looksLike (screen.at ({ 720, 50 }), bypassActiveFill)
+                                        && looksLike (screen.at ({ 797, 560 }), 0xff121419u, 1); });
+}
+
 void checkOpenCloseCycles (Checks& checks, HostedPlugin& plugin, X11Agent& agent)
 {
     auto& instance = plugin.instance();
@@ -350,8 +357,7 @@ void checkOpenCloseCycles (Checks& checks, HostedPlugin& plugin, X11Agent& agent
                 ++shown;
                 WindowOnScreen screen (agent, window.screenBounds().getPosition());
 
-                if (screen.waitFor ([&] { return looksLike (screen.at ({ 720, 50 }), bypassActiveFill)
-                                                 && looksLike (screen.at ({ 797, 560 }), 0xff121419u, 1); }))
+                if (waitUntilPaintedOnScreen (screen))
                     ++painted;
             }
         }
@@ -423,8 +429,7 @@ std::optional<unsigned long> waitUntilPainted (X11Agent& agent, DesktopEditorWin
 
     WindowOnScreen screen (agent, window.screenBounds().getPosition());
 
-    if (! screen.waitFor ([&] { return looksLike (screen.at ({ 720, 50 }), bypassActiveFill)
-                                       && looksLike (screen.at ({ 797, 560 }), 0xff121419u, 1); }))
+    if (! waitUntilPaintedOnScreen (screen))
         return std::nullopt;
 
     return hostXWindowOf (agent, window);
@@ -459,9 +464,10 @@ void printInputState (const char* when, DesktopEditorWindow* window, const HostG
                          : GetCapture() == nullptr                          ? "nowhere"
                                                                             : "on another window";
     const auto buttonDown = (GetAsyncKeyState (VK_LBUTTON) & 0x8000) != 0;
+    const auto open = log.openGestures();
     std::cout << "  note  " << when << ": mouse capture " << capture << ", Windows has the left button "
-              << (buttonDown ? "down" : "up") << ", open gestures: "
-              << (log.openGestures().isEmpty() ? juce::String ("none") : log.openGestures()) << '\n';
+              << (buttonDown ? "down" : "up") << ", open gestures: " << (open.isEmpty() ? juce::String ("none") : open)
+              << '\n';
 }
 
 juce::String thresholdText (const juce::AudioProcessorParameter& threshold)
@@ -499,7 +505,7 @@ void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent,
         return;
 
     WindowOnScreen screen (agent, window->screenBounds().getPosition());
-    const auto onKnob = pointAt (agent, screen, thresholdKnob, *xWindow);
+    const auto onKnob = pointAt (agent, screen, thresholdKnobCentre, *xWindow);
     checks.expect (onKnob, "the pointer on the THRESHOLD knob is over Wine's window for the host's window");
 
     if (! onKnob)
@@ -510,7 +516,7 @@ void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent,
 
     for (int step = 1; step <= dragSteps; ++step)
     {
-        agent.moveTo (screen.onScreen (thresholdKnob + thresholdDrag * step / dragSteps));
+        agent.moveTo (screen.onScreen (thresholdKnobCentre + thresholdDrag * step / dragSteps));
         runMessageLoopFor (30ms);
     }
 
@@ -536,7 +542,7 @@ void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent,
     runMessageLoopFor (100ms);
     printInputState ("button released", window.get(), log);
 
-    const auto ended = runMessageLoopUntil ([&] { return log.openGestures().isEmpty(); }, 2s);
+    const auto ended = runMessageLoopUntil ([&] { return log.allEnded(); }, 2s);
     checks.expect (ended, "after the release every change gesture the host saw begin has ended"
                               + (ended ? juce::String() : ", open: " + log.openGestures()));
     checks.expect (threshold.getValue() == draggedValue,
@@ -565,8 +571,8 @@ void runHeldKnobSequence (Checks& checks, HostedPlugin& plugin, X11Agent& agent,
     checks.expect (switched, "and switches bypass for the host: " + juce::String (plugin.getNormalised ("bypass")));
     checks.expect (threshold.getValue() == draggedValue,
                    "threshold stays where the drag left it: " + thresholdText (threshold));
-    checks.expect (log.openGestures().isEmpty(), "every change gesture begun has ended"
-                                             + (log.openGestures().isEmpty() ? juce::String() : ", open: " + log.openGestures()));
+    const auto open = log.openGestures();
+    checks.expect (open.isEmpty(), "every change gesture begun has ended" + (open.isEmpty() ? juce::String() : ", open: " + open));
     agent.moveTo (screenAgain.onScreen (restingPointer));
 }
 
