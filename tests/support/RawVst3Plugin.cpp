@@ -190,4 +190,68 @@ Steinberg::tresult RawVst3Effect::process (const std::vector<float*>& inputChann
 
     return audioProcessor->process (data);
 }
+
+RawVst3EditController::RawVst3EditController (RawVst3Module& module, RawVst3Effect& effect)
+{
+    Steinberg::TUID controllerClass {};
+
+    if (effect.component().getControllerClassId (controllerClass) != Steinberg::kResultOk)
+        throw std::runtime_error ("the audio effect component names no edit controller");
+
+    void* created = nullptr;
+
+    if (module.factory().createInstance (controllerClass, Steinberg::Vst::IEditController::iid, &created) != Steinberg::kResultOk
+        || created == nullptr)
+        throw std::runtime_error ("the factory makes no edit controller");
+
+    editController = static_cast<Steinberg::Vst::IEditController*> (created);
+
+    if (editController->initialize (nullptr) != Steinberg::kResultOk)
+    {
+        editController->release();
+        throw std::runtime_error ("the edit controller refuses to initialise");
+    }
+
+    componentConnection = queryInterfaceOf<Steinberg::Vst::IConnectionPoint> (effect.component());
+    controllerConnection = queryInterfaceOf<Steinberg::Vst::IConnectionPoint> (*editController);
+
+    if (componentConnection != nullptr && controllerConnection != nullptr)
+    {
+        componentConnection->connect (controllerConnection);
+        controllerConnection->connect (componentConnection);
+    }
+}
+
+RawVst3EditController::~RawVst3EditController()
+{
+    if (componentConnection != nullptr && controllerConnection != nullptr)
+    {
+        componentConnection->disconnect (controllerConnection);
+        controllerConnection->disconnect (componentConnection);
+    }
+
+    if (componentConnection != nullptr)
+        componentConnection->release();
+
+    if (controllerConnection != nullptr)
+        controllerConnection->release();
+
+    editController->setComponentHandler (nullptr);
+    editController->terminate();
+    editController->release();
+}
+
+Steinberg::Vst::ParamID RawVst3EditController::parameterIdOf (const juce::String& title)
+{
+    for (Steinberg::int32 i = 0; i < editController->getParameterCount(); ++i)
+    {
+        Steinberg::Vst::ParameterInfo info {};
+
+        if (editController->getParameterInfo (i, info) == Steinberg::kResultOk
+            && juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) == title)
+            return info.id;
+    }
+
+    throw std::runtime_error ("the edit controller lists no parameter titled " + title.toStdString());
+}
 } // namespace quillmarsh::testing

@@ -6,6 +6,8 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wzero-as-null-pointer-constan
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <memory>
@@ -71,5 +73,31 @@ private:
     Steinberg::Vst::IComponent* effectComponent = nullptr;
     Steinberg::Vst::IAudioProcessor* audioProcessor = nullptr;
     bool active = false, processing = false;
+};
+
+// The effect's edit controller, made by the module's factory from the class ID
+// the component names, initialised without a host context and connected to the
+// component both ways, as hosts that keep the two apart connect them.
+// Disconnected, terminated and released when destroyed (before the effect).
+class RawVst3EditController
+{
+public:
+    // Throws std::runtime_error saying why when there is no such controller.
+    RawVst3EditController (RawVst3Module& module, RawVst3Effect& effect);
+    ~RawVst3EditController();
+
+    RawVst3EditController (const RawVst3EditController&) = delete;
+    RawVst3EditController& operator= (const RawVst3EditController&) = delete;
+
+    Steinberg::Vst::IEditController& controller() { return *editController; }
+
+    // The ID of the parameter a host lists under this title; throws
+    // std::runtime_error when there is none.
+    Steinberg::Vst::ParamID parameterIdOf (const juce::String& title);
+
+private:
+    Steinberg::Vst::IEditController* editController = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentConnection = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerConnection = nullptr;
 };
 } // namespace quillmarsh::testing
