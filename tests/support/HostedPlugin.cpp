@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "MessageLoop.h"
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wzero-as-null-pointer-constant")
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -10,6 +12,41 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace quillmarsh::testing
 {
+namespace
+{
+// Sees the host take a restart of the plug-in's: JUCE's hosting ends each one
+// by telling its listeners that the processor changed.
+struct RestartWatch : juce::AudioProcessorListener
+{
+    explicit RestartWatch (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~RestartWatch() override { processor.removeListener (this); }
+
+    RestartWatch (const RestartWatch&) = delete;
+    RestartWatch& operator= (const RestartWatch&) = delete;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { taken = true; }
+
+    juce::AudioProcessor& processor;
+    bool taken = false;
+};
+
+// After the host hands the plug-in's controller a component state (at load, the
+// component's own; on a restore, the restored one), the plug-in tells the host
+// that the parameter values changed, from its message loop, and the host then
+// reads them all again: that restart reaches the host only through the host's
+// message loop. A DAW's runs all the time, so it is over long before the user
+// does anything; a test's runs only when the test runs it. So the message loop
+// runs here until the host has taken the restart, and no test sees the host
+// re-read every value in the middle of what it watches. (The time limit is for
+// a plug-in that sends none.)
+void letTheHostTakeThePendingRestart (juce::AudioPluginInstance& plugin)
+{
+    RestartWatch watch (plugin);
+    runMessageLoopUntil ([&] { return watch.taken; }, std::chrono::seconds (2));
+}
+} // namespace
+
 juce::File builtBundle()
 {
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("QUILLMARSH_VST3", {});
@@ -48,6 +85,8 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, doub
 
     if (hosted->plugin == nullptr)
         throw std::runtime_error ("the VST3 host cannot create the plug-in: " + error.toStdString());
+
+    letTheHostTakeThePendingRestart (*hosted->plugin);
 
     if (! hosted->prepare (sampleRate, blockSize))
         throw std::runtime_error ("the plug-in refuses a stereo layout");
@@ -221,5 +260,6 @@ juce::MemoryBlock HostedPlugin::saveState()
 void HostedPlugin::restoreState (const juce::MemoryBlock& state)
 {
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    letTheHostTakeThePendingRestart (*plugin);
 }
 } // namespace quillmarsh::testing
