@@ -13,12 +13,12 @@
 #include "HostedPlugin.h"
 #include "QuillmarshWindowProbes.h"
 #include "TempHome.h"
+#include "TopLevelWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +66,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (x11.windowManagerIsRunning()) << "these tests need a window manager on the display";
+        // Away from the window: a hovered button is drawn brighter.
+        x11.moveTo (1900, 1060);
         ASSERT_TRUE (waitUntilPainted (window));
     }
 
@@ -93,37 +95,6 @@ protected:
 
         x11.tapKey (XK_Return);
         runMessageLoopFor (200ms);
-    }
-
-    std::vector<unsigned long> topLevelWindows() { return x11.viewableChildrenOf (x11.rootWindow()); }
-
-    unsigned long waitForNewTopLevelWindow (const std::vector<unsigned long>& before)
-    {
-        unsigned long found = 0;
-        runMessageLoopUntil ([&]
-                             {
-                                 for (auto w : topLevelWindows())
-                                     if (std::find (before.begin(), before.end(), w) == before.end())
-                                         found = w;
-
-                                 return found != 0;
-                             },
-                             3s);
-
-        if (found != 0)
-            runMessageLoopFor (300ms);
-
-        return found;
-    }
-
-    bool waitUntilGone (unsigned long topLevel)
-    {
-        return runMessageLoopUntil ([&]
-                                    {
-                                        const auto now = topLevelWindows();
-                                        return std::find (now.begin(), now.end(), topLevel) == now.end();
-                                    },
-                                    3s);
     }
 
     TempHome home;
@@ -166,12 +137,12 @@ TEST_F (TypingAfterClicksHostedTest, TheSaveDialogTakesTheNameTypedAfterAnyClick
         for (const auto& c : sequence.clicks)
             click (c);
 
-        auto before = topLevelWindows();
+        auto before = topLevelWindows (x11);
         click ({ presetDisplay, Click::quick });
-        const auto menu = waitForNewTopLevelWindow (before);
+        const auto menu = waitForNewTopLevelWindow (x11, before, 300ms);
         ASSERT_NE (menu, 0u) << "no menu showed";
 
-        before = topLevelWindows();
+        before = topLevelWindows (x11);
 
         for (int i = 0; i < 3; ++i)
         {
@@ -180,17 +151,17 @@ TEST_F (TypingAfterClicksHostedTest, TheSaveDialogTakesTheNameTypedAfterAnyClick
         }
 
         x11.tapKey (XK_Return);
-        ASSERT_TRUE (waitUntilGone (menu)) << "the menu did not take its keys";
-        const auto dialog = waitForNewTopLevelWindow (before);
+        ASSERT_TRUE (waitUntilGone (x11, menu)) << "the menu did not take its keys";
+        const auto dialog = waitForNewTopLevelWindow (x11, before, 300ms);
         ASSERT_NE (dialog, 0u) << "no save dialog showed";
 
         type (name);
-        const auto closed = waitUntilGone (dialog);
+        const auto closed = waitUntilGone (x11, dialog);
 
         if (! closed)
         {
             x11.tapKey (XK_Escape);
-            waitUntilGone (dialog);
+            waitUntilGone (x11, dialog);
         }
 
         EXPECT_TRUE (closed) << "Return did not close the dialog";
