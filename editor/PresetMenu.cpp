@@ -255,6 +255,11 @@ void QuillmarshAudioProcessorEditor::showSavePresetDialog()
         nameEditor->setColour (juce::TextEditor::textColourId, juce::Colours::white);
         nameEditor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff374151));
         nameEditor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff00d2ff));
+        // First in the dialog's focus order, with its buttons (which the dialog puts
+        // first): under a window manager the dialog's window gets the input focus
+        // only after it is mapped, later than the request below, and the dialog then
+        // gives the keys to the first control in that order.
+        nameEditor->setExplicitFocusOrder (1);
     }
 
     savePresetDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));

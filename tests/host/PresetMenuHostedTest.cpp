@@ -6,6 +6,7 @@
 #include "HostedPlugin.h"
 #include "Snapshots.h"
 #include "TempHome.h"
+#include "TopLevelWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -64,42 +65,14 @@ protected:
         return values;
     }
 
-    std::vector<unsigned long> topLevelWindows()
-    {
-        auto& x11 = window.x11();
-        return x11.viewableChildrenOf (x11.rootWindow());
-    }
+    std::vector<unsigned long> topLevelWindows() { return quillmarsh::testing::topLevelWindows (window.x11()); }
 
-    // A top-level window that was not there before, once it shows (0 if none does).
     unsigned long waitForNewTopLevelWindow (const std::vector<unsigned long>& before)
     {
-        unsigned long found = 0;
-        runMessageLoopUntil ([&]
-                             {
-                                 for (auto w : topLevelWindows())
-                                     if (std::find (before.begin(), before.end(), w) == before.end())
-                                         found = w;
-
-                                 return found != 0;
-                             },
-                             3s);
-
-        // Let it paint.
-        if (found != 0)
-            runMessageLoopFor (150ms);
-
-        return found;
+        return quillmarsh::testing::waitForNewTopLevelWindow (window.x11(), before);
     }
 
-    bool waitUntilGone (unsigned long topLevel)
-    {
-        return runMessageLoopUntil ([&]
-                                    {
-                                        const auto now = topLevelWindows();
-                                        return std::find (now.begin(), now.end(), topLevel) == now.end();
-                                    },
-                                    3s);
-    }
+    bool waitUntilGone (unsigned long topLevel) { return quillmarsh::testing::waitUntilGone (window.x11(), topLevel); }
 
     void tap (unsigned long keysym)
     {
