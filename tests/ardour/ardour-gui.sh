@@ -1,0 +1,298 @@
+# Helpers for the by-hand checks of Debian's Ardour 7.3 GUI under a window
+# manager (hidden-drag-touch.sh, band-marker-touch.sh): sourced, not run.
+#
+# The sourcing script sets `here` (tests/ardour), `root` (the checkout),
+# `check_name` (for messages), `bundle`, `shots` (may be empty) and `keep`
+# (0 or 1), and then calls, in this order:
+#   ardour_gui_check BUNDLE_ARGS...  checks the bundle and the tools, and runs
+#                                    the script again, with the arguments
+#                                    given, on a private Xvfb display with
+#                                    openbox (scripts/with-xvfb.sh), which
+#                                    lives as long as the script
+#   ardour_gui_prepare NAME PARAMS   a private HOME in a new temp folder
+#                                    (Ardour's config, its plug-in cache and
+#                                    the plug-in's ~/.config land there); the
+#                                    bundle copied to ~/.vst3 and scanned with
+#                                    Ardour's own VST3 scanner; a session NAME
+#                                    made by ardour7-lua (track-session.lua):
+#                                    one stereo track "Track" with Quillmarsh
+#                                    on it, Dummy backend; the parameters to
+#                                    probe and trace (PARAMS: lines "KEY MODE
+#                                    LABEL", see parameter-probe.lua); a
+#                                    passive trace (parameter-trace-hook.lua,
+#                                    an Action Hook put in the private
+#                                    config's ui_scripts by
+#                                    make-action-hook.lua) that logs those
+#                                    parameters every 100 ms, so their state
+#                                    while a button is held is seen too; and
+#                                    Ardour's GUI settings: the Dummy backend
+#                                    started by itself, Window > Scripting open
+#                                    at a fixed place, the main window at a
+#                                    fixed size on the Mixer page
+#   ardour_gui_start                 starts `ardour` on the session, waits for
+#                                    its windows, types in the Scripting
+#                                    window one line that runs
+#                                    parameter-probe.lua, probes "setup" (the
+#                                    parameters of MODE touch go to Touch) and
+#                                    shows the Mixer page
+# and then drives Ardour with the helpers below. The work folder ($work) goes
+# when the script ends (unless keep is 1); everything started is ended.
+
+# --- checks and the private display ---------------------------------------------
+die() {
+    echo "$check_name: $*" >&2
+    exit 2
+}
+
+ardour_gui_check() {
+    [ -d "$bundle" ] || die "no bundle at $bundle"
+    bundle="$(cd "$bundle" && pwd)"
+    [ -f "$bundle/Contents/x86_64-linux/Quillmarsh.so" ] || die "$bundle holds no Contents/x86_64-linux/Quillmarsh.so"
+    scanner=/usr/lib/ardour7/ardour-vst3-scanner
+    local tool
+    for tool in ardour ardour7-lua Xvfb xdpyinfo xprop openbox xdotool wmctrl xwininfo import convert; do
+        command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-packages.sh ardour)"
+    done
+    [ -x "$scanner" ] || die "$scanner is missing"
+
+    # Everything else runs on a private Xvfb display with openbox managing it,
+    # which lives as long as the script: the script runs itself again under it.
+    if [ -z "${QUILLMARSH_ARDOUR_PRIVATE_DISPLAY:-}" ]; then
+        QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox "$0" "$@"
+    fi
+
+    if [ -z "$shots" ]; then
+        shots="$(mktemp -d "${TMPDIR:-/tmp}/$check_name-shots.XXXXXX")"
+    fi
+    mkdir -p "$shots"
+    shots="$(cd "$shots" && pwd)"
+}
+
+# --- work folder, session, trace hook and settings -------------------------------
+pids=()
+ardour_gui_cleanup() {
+    local pid i
+    # End what this script started, newest first, by process id.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid="${pids[$i]}"
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ "$keep" -eq 1 ]; then
+        echo "work folder kept: $work" >&2
+    else
+        rm -rf "$work"
+    fi
+}
+
+ardour_gui_prepare() {
+    name="$1"
+    work="$(mktemp -d "${TMPDIR:-/tmp}/$check_name.XXXXXX")"
+    trap ardour_gui_cleanup EXIT
+    printf '%s\n' "$2" >"$work/params"
+
+    export HOME="$work/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+    mkdir -p "$HOME/.vst3"
+    cp -a "$bundle" "$HOME/.vst3/Quillmarsh.vst3"
+    local module="$HOME/.vst3/Quillmarsh.vst3/Contents/x86_64-linux/Quillmarsh.so"
+
+    if ! LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f "$HOME/.vst3/Quillmarsh.vst3" >"$work/scan.log" 2>&1 ||
+        ! grep -q "Found Plugin: Quillmarsh" "$work/scan.log"; then
+        cat "$work/scan.log" >&2
+        die "Ardour's VST3 scanner did not find Quillmarsh (log above)"
+    fi
+    session="$work/session/$name"
+    if ! (cd "$work" && timeout 180 ardour7-lua "$here/track-session.lua" "$session" "$name" "$module") \
+            >"$work/make-session.log" 2>&1 || ! grep -q '^@@ saved' "$work/make-session.log"; then
+        tail -n 30 "$work/make-session.log" >&2
+        die "could not make the session (log above)"
+    fi
+    local label
+    while read -r _ _ label; do
+        grep -q "^@@ param [0-9]* $label\$" "$work/make-session.log" || die "Quillmarsh has no parameter '$label'"
+    done <"$work/params"
+
+    sed "s|@WORK@|$work|g" "$here/parameter-trace-hook.lua" >"$work/trace-hook.lua"
+    if ! (cd "$work" && timeout 60 ardour7-lua "$here/make-action-hook.lua" "$work/trace-hook.lua" \
+            "Quillmarsh parameter trace" "$work/hook.state") >"$work/make-hook.log" 2>&1 ||
+        ! grep -q '^@@ hook' "$work/make-hook.log"; then
+        tail -n 30 "$work/make-hook.log" >&2
+        die "could not make the trace hook (log above)"
+    fi
+    phase start
+
+    # Ardour's GUI settings (written after ardour7-lua, which may save its own):
+    # not a first run (.a7: no new-user wizard), the Dummy backend shown and
+    # started by itself, Window > Scripting open at a fixed place, the main
+    # window at a fixed size on the Mixer page.
+    local config="$HOME/.config/ardour7"
+    mkdir -p "$config"
+    : >"$config/.a7"
+    cat >"$config/config" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+  </Config>
+  <Extra>
+    <UI>
+      <Window name="luawindow" visible="1" x-off="1270" y-off="560" x-size="640" y-size="480"/>
+    </UI>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1700000000">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+EOF
+    # The trace hook, as the Script Manager saves one (signals: LuaTimerDS).
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<UIScripts>\n  <ActionHooks>\n'
+        printf '    <LuaCallback lua="Lua 5.3" id="99999" name="Quillmarsh parameter trace" signals="%s">' \
+            0100000000000000000000000000000000000000000000000
+        base64 -w0 "$work/hook.state"
+        printf '</LuaCallback>\n  </ActionHooks>\n</UIScripts>\n'
+    } >"$config/ui_scripts"
+    cat >"$config/instant.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<instant>
+  <Main x="0" y="0" w="1250" h="1000" current-tab="mixer"/>
+</instant>
+EOF
+}
+
+# --- helpers -----------------------------------------------------------------
+# The script's step, which the trace writes beside each line (replaced whole,
+# so that the trace never reads it half written).
+phase() {
+    echo "$1" >"$work/phase.new"
+    mv "$work/phase.new" "$work/phase"
+}
+shot_no=0
+shot() {
+    shot_no=$((shot_no + 1))
+    import -window root "$shots/$(printf '%02d' "$shot_no")-$1.png" 2>/dev/null || true
+}
+fail() {
+    shot "failure"
+    tail -n 20 "$work/ardour.log" >&2 || true
+    die "$* (screenshots in $shots)"
+}
+# The first window whose title matches the pattern (extended regex), or "".
+window_titled() {
+    wmctrl -l 2>/dev/null | awk -v re="$1" '{ t = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ +/, "", t); if (t ~ re) { print $1; exit } }'
+}
+wait_window() {
+    local pattern="$1" seconds="$2" id=""
+    for _ in $(seq 1 $((seconds * 10))); do
+        id="$(window_titled "$pattern")"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Absolute position of a window's client area: "X Y".
+origin() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}
+# Absolute position of the plug-in's own view inside Ardour's plug-in window:
+# the widest descendant window below Ardour's toolbar. Prints "X Y W H".
+editor_origin() {
+    xwininfo -tree -id "$1" | awk '
+        match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+$/) {
+            n = split($NF, a, "+"); ax = a[2]; ay = a[3]
+            split($(NF - 1), g, /[x+]/); w = g[1]; h = g[2]
+            if (w * h > best) { best = w * h; out = ax " " ay " " w " " h }
+        }
+        END { print out }'
+}
+# Runs parameter-probe.lua in the Scripting window with a label; prints its line.
+probe() {
+    local label="$1"
+    echo "$label" >"$work/label"
+    xdotool mousemove --window "$lua_win" 17 347 click 1
+    for _ in $(seq 1 100); do
+        grep -q "^$label " "$work/results.txt" && { grep "^$label " "$work/results.txt" | tail -n 1; return 0; }
+        sleep 0.1
+    done
+    fail "probe '$label' gave no result"
+}
+field() { # field LABEL KEY
+    grep "^$1 " "$work/results.txt" | tail -n 1 | tr ' ' '\n' | awk -F= -v k="$2" 'NF == 2 && $1 == k { print $2 }'
+}
+# Double-clicks Quillmarsh in the track's mixer strip; prints the plug-in
+# window's id once it shows.
+open_plugin_window() {
+    local id
+    xdotool mousemove "$proc_x" "$proc_y"
+    sleep 0.3
+    xdotool click --repeat 2 --delay 80 1
+    for _ in $(seq 1 100); do
+        id="$(window_titled "Quillmarsh.*VST3")"
+        if [ -n "$id" ] && viewable "$id"; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+# Copies the trace and the probes into the screenshots folder.
+keep_records() {
+    cp "$work/trace.txt" "$shots/trace.txt" 2>/dev/null || true
+    cp "$work/results.txt" "$shots/probes.txt"
+}
+failed=0
+check() { # check DESCRIPTION CONDITION...
+    local what="$1"
+    shift
+    if "$@"; then
+        echo "ok    $what"
+    else
+        echo "FAIL  $what"
+        failed=1
+    fi
+}
+
+# --- Ardour ------------------------------------------------------------------------
+ardour_gui_start() {
+    (cd "$work" && exec ardour -n -a "$session/$name.ardour") >"$work/ardour.log" 2>&1 &
+    pids+=("$!")
+
+    main_win="$(wait_window "^$name - Ardour$" 120)" || fail "Ardour's main window did not appear"
+    lua_win="$(wait_window "Lua - Ardour$" 30)" || fail "the Scripting window did not appear"
+    sleep 3
+    wmctrl -i -r "$main_win" -e 0,0,0,1250,1000
+    wmctrl -i -r "$lua_win" -e 0,1270,560,640,480
+    sleep 1
+    # No dialog left over (e.g. the engine's): only the two windows are there.
+    local others
+    others="$(wmctrl -l | awk -v a="$main_win" -v b="$lua_win" '$1 != a && $1 != b')"
+    [ -z "$others" ] || fail "unexpected windows: $others"
+    shot "ardour-started"
+
+    # One line in the Scripting window loads parameter-probe.lua; Run runs it again each time.
+    xdotool mousemove --window "$lua_win" 320 120 click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 10 "local f=io.open(\"$here/parameter-probe.lua\") load(f:read(\"a\"))(\"$work\") f:close()"
+    : >"$work/results.txt"
+    probe setup >/dev/null
+    grep -q "error=" "$work/results.txt" && fail "probe failed: $(cat "$work/results.txt")"
+
+    # The Mixer page (Alt+M, Ardour's "show-mixer"); the processor box of the
+    # track's strip: Quillmarsh is its first entry.
+    xdotool windowactivate --sync "$main_win"
+    sleep 0.3
+    xdotool key alt+m
+    sleep 1.5
+    shot "mixer"
+    local mx my
+    read -r mx my < <(origin "$main_win")
+    proc_x=$((mx + 310)) proc_y=$((my + 207))
+}
