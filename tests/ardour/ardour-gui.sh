@@ -2,9 +2,10 @@
 # manager (hidden-drag-touch.sh, band-marker-touch.sh): sourced, not run.
 #
 # The sourcing script sets `here` (tests/ardour), `root` (the checkout),
-# `check_name` (for messages), `bundle`, `shots` (may be empty) and `keep`
-# (0 or 1), and then calls, in this order:
-#   ardour_gui_check BUNDLE_ARGS...  checks the bundle and the tools, and runs
+# `check_name` (for messages) and `usage_line` (its arguments, for the usage
+# message), and then calls, in this order:
+#   ardour_gui_arguments ARGS...     reads the script's arguments (below)
+#   ardour_gui_check ARGS...         checks the bundle and the tools, and runs
 #                                    the script again, with the arguments
 #                                    given, on a private Xvfb display with
 #                                    openbox (scripts/with-xvfb.sh), which
@@ -38,7 +39,32 @@
 # and then drives Ardour with the helpers below. The work folder ($work) goes
 # when the script ends (unless keep is 1); everything started is ended.
 
-# --- checks and the private display ---------------------------------------------
+# --- arguments, checks and the private display -----------------------------------
+# Reads the arguments [--shots DIR] [--keep] BUNDLE into shots, keep and
+# bundle, and any other option with a value through the script's own
+# `script_option OPTION VALUE` (false for one it does not take); on anything
+# else prints "usage: SCRIPT $usage_line" and exits 2.
+ardour_gui_arguments() {
+    usage() {
+        echo "usage: $0 $usage_line" >&2
+        exit 2
+    }
+    shots="" keep=0 bundle=""
+    while [ "$#" -gt 0 ]; do
+        case "$1" in
+            --shots) [ "$#" -ge 2 ] || usage; shots="$2"; shift 2 ;;
+            --keep) keep=1; shift ;;
+            -h|--help) usage ;;
+            -*)
+                { [ "$#" -ge 2 ] && declare -F script_option >/dev/null && script_option "$1" "$2"; } || usage
+                shift 2
+                ;;
+            *) [ -z "$bundle" ] || usage; bundle="$1"; shift ;;
+        esac
+    done
+    [ -n "$bundle" ] || usage
+}
+
 die() {
     echo "$check_name: $*" >&2
     exit 2
@@ -241,6 +267,16 @@ open_plugin_window() {
         sleep 0.1
     done
     return 1
+}
+# Opens the plug-in window from the mixer strip and finds Quillmarsh's view
+# in it: plug_win, and the view's place and size on the screen (ex ey ew eh).
+open_editor() {
+    phase open
+    plug_win="$(open_plugin_window)" || fail "double-clicking Quillmarsh in the mixer strip opened no plug-in window"
+    sleep 2
+    read -r ex ey ew eh < <(editor_origin "$plug_win")
+    [ "$ew" -ge 1000 ] && [ "$eh" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
+    shot "plugin-window-open"
 }
 # Copies the trace and the probes into the screenshots folder.
 keep_records() {

@@ -30,15 +30,15 @@
 # open the plug-in window (double-click in the mixer strip), start the
 # transport (Lua), press the high marker where it stands at 20 kHz (editor
 # (1004,218)), drag it left in six steps of 50 px (about 13.9 kHz down to
-# 2.2 kHz), each followed by 0.8 s with the button held still and a
+# 2.2 kHz), each followed by 1 s with the button held still and a
 # screenshot, hold 1 s, release, probe, wait 3 s, probe.
 #
 # Where the marker is during the drag is read from each step's screenshot
 # (the columns of the marker's orange on a row of the chart's plot); where
 # "Band High Limit" is, from the trace; whether "Band Low Limit" was touched,
 # from the trace and from the points on its lane (a touch with the transport
-# rolling writes some, however short it is). Files saved in the screenshots folder:
-# NN-*.png, probes.txt (the probes), trace.txt (the trace).
+# rolling writes some, however short it is). Files saved in the screenshots
+# folder: NN-*.png, probes.txt (the probes), trace.txt (the trace).
 #
 # Prints a table per step and a summary. Exit status: 0 when every check
 # passes (the touch lasts from the first step to the release and ends with
@@ -49,43 +49,19 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-arguments=("$@")
-
-usage() {
-    echo "usage: $0 [--shots DIR] [--keep] BUNDLE" >&2
-    exit 2
-}
-
-shots=""
-keep=0
-bundle=""
-while [ "$#" -gt 0 ]; do
-    case "$1" in
-        --shots) [ "$#" -ge 2 ] || usage; shots="$2"; shift 2 ;;
-        --keep) keep=1; shift ;;
-        -h|--help) usage ;;
-        -*) usage ;;
-        *) [ -z "$bundle" ] || usage; bundle="$1"; shift ;;
-    esac
-done
-[ -n "$bundle" ] || usage
-
 # shellcheck source=tests/ardour/ardour-gui.sh
 . "$here/ardour-gui.sh"
 check_name=band-marker-touch
-ardour_gui_check "${arguments[@]}"
+usage_line="[--shots DIR] [--keep] BUNDLE"
+ardour_gui_arguments "$@"
+ardour_gui_check "$@"
 ardour_gui_prepare bmt "hi touch Band High Limit
 lo touch Band Low Limit"
 ardour_gui_start
 [ "$(field setup hi_state)" = 2 ] && [ "$(field setup lo_state)" = 2 ] ||
     fail "the band limits' automation is not in Touch mode"
 
-phase open
-plug_win="$(open_plugin_window)" || fail "double-clicking Quillmarsh in the mixer strip opened no plug-in window"
-sleep 2
-read -r ex ey ew eh < <(editor_origin "$plug_win")
-[ "$ew" -ge 1000 ] && [ "$eh" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
-shot "plugin-window-open"
+open_editor
 probe before-roll >/dev/null
 
 phase roll
@@ -119,12 +95,12 @@ sleep 0.5
 phase pressed
 xdotool mousedown 1
 sleep 0.5
-# Each step's phase begins 0.3 s after the move, so that the trace's lines of
+# Each step's phase begins 0.5 s after the move, so that the trace's lines of
 # a step show what became of it, not the move itself.
 for i in $(seq 1 "$steps"); do
     phase "moving-$i"
     xdotool mousemove $((ex + marker_x - step_px * i)) $((ey + press_y))
-    sleep 0.3
+    sleep 0.5
     phase "step-$i"
     sleep 0.5
     shot "step-$i"

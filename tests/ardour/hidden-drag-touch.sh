@@ -49,45 +49,20 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-arguments=("$@")
-
-usage() {
-    echo "usage: $0 [--shots DIR] [--keep] [--drag PX] BUNDLE" >&2
-    exit 2
-}
-
-shots=""
-keep=0
-drag=30
-bundle=""
-while [ "$#" -gt 0 ]; do
-    case "$1" in
-        --shots) [ "$#" -ge 2 ] || usage; shots="$2"; shift 2 ;;
-        --keep) keep=1; shift ;;
-        --drag) [ "$#" -ge 2 ] || usage; drag="$2"; shift 2 ;;
-        -h|--help) usage ;;
-        -*) usage ;;
-        *) [ -z "$bundle" ] || usage; bundle="$1"; shift ;;
-    esac
-done
-[ -n "$bundle" ] || usage
-[[ "$drag" =~ ^[0-9]+$ ]] && [ "$drag" -ge 3 ] || usage
-
 # shellcheck source=tests/ardour/ardour-gui.sh
 . "$here/ardour-gui.sh"
 check_name=hidden-drag-touch
-ardour_gui_check "${arguments[@]}"
+usage_line="[--shots DIR] [--keep] [--drag PX] BUNDLE"
+drag=30
+script_option() { [ "$1" = --drag ] && [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 3 ] && drag="$2"; }
+ardour_gui_arguments "$@"
+ardour_gui_check "$@"
 ardour_gui_prepare hdt "thr touch Threshold
 byp - Bypass"
 ardour_gui_start
 [ "$(field setup thr_state)" = 2 ] || fail "the threshold's automation is not in Touch mode"
 
-phase open
-plug_win="$(open_plugin_window)" || fail "double-clicking Quillmarsh in the mixer strip opened no plug-in window"
-sleep 2
-read -r ex ey ew eh < <(editor_origin "$plug_win")
-[ "$ew" -ge 1000 ] && [ "$eh" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
-shot "plugin-window-open"
+open_editor
 probe before-drag
 
 # THRESHOLD knob, BYPASS button (editor coordinates).
