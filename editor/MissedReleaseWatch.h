@@ -17,12 +17,12 @@
 //
 // The watch, ticked from the editor's timer (which runs while the window is
 // hidden), finishes such a drag the way the release would have: the control
-// under the drag gets its mouse-up at the pointer's position (a knob keeps the
-// value the drag left and ends its gesture), and JUCE's mouse is free again for
-// the next press. A drag whose control has gone with its window, and on Windows
-// a drag in a window that is no longer visible, is finished on the next tick; on
-// X11 any other drag once the pointer's real buttons have been up for a few
-// ticks.
+// under the drag gets its mouse-up at the pointer's position (a knob or a band
+// marker keeps the value the drag left and ends its gesture), and JUCE's mouse
+// is free again for the next press. A drag whose control has gone with its
+// window, and on Windows a drag in a window that is no longer visible, is
+// finished on the next tick; on X11 any other drag once the pointer's real
+// buttons have been up for a few ticks.
 class MissedReleaseWatch
 {
 public:

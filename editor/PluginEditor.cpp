@@ -112,6 +112,14 @@ void fillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, juce:
     g.setColour (colour);
     g.fillRoundedRectangle (area, corner);
 }
+
+// A value the user set, told to the host inside whatever gesture is open;
+// snapped to the parameter's range and step, as a control would leave it.
+void writeNotifyingHost (juce::RangedAudioParameter& parameter, float plainValue)
+{
+    const auto plain = parameter.getNormalisableRange().snapToLegalValue (plainValue);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+}
 } // namespace
 
 //==============================================================================
@@ -307,7 +315,25 @@ QuillmarshAudioProcessorEditor::QuillmarshAudioProcessorEditor (QuillmarshAudioP
     addAndMakeVisible (bandResetButton);
     bandResetButton.onClick = [this] { setBandLimits (20.0f, 20000.0f); };
 
-    spectrumVisualizer.onBandChanged = [this] (float lowHz, float highHz) { setBandLimits (lowHz, highHz); };
+    // A marker's drag (or double-click reset) is one gesture on the limit it
+    // moves, as a knob's drag is: a host recording touch automation keeps the
+    // whole move, and one playing it back leaves the limit to the user until the
+    // release. The other limit is left alone.
+    spectrumVisualizer.onMarkerChangeStarted = [this] (int marker)
+    {
+        if (auto* limit = bandLimitParameter (marker))
+            dragGestures.beginDrag (*limit);
+    };
+    spectrumVisualizer.onMarkerMoved = [this] (int marker, float hz)
+    {
+        if (auto* limit = bandLimitParameter (marker))
+            writeNotifyingHost (*limit, hz);
+    };
+    spectrumVisualizer.onMarkerChangeEnded = [this] (int marker)
+    {
+        if (auto* limit = bandLimitParameter (marker))
+            dragGestures.endDrag (*limit);
+    };
 
     // Every slider bound through an attachment: its drags open gestures.
     const std::pair<juce::Slider*, const juce::String*> draggedParameters[] {
@@ -443,11 +469,20 @@ void QuillmarshAudioProcessorEditor::writeInOneGesture (const juce::String& para
     if (parameter == nullptr)
         return;
 
-    // Snapped to the parameter's range and step, as a control would leave it.
-    const auto plain = parameter->getNormalisableRange().snapToLegalValue (plainValue);
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    writeNotifyingHost (*parameter, plainValue);
     parameter->endChangeGesture();
+}
+
+juce::RangedAudioParameter* QuillmarshAudioProcessorEditor::bandLimitParameter (int marker) const
+{
+    if (marker == SpectrumVisualizer::lowMarker)
+        return audioProcessor.apvts.getParameter (ParameterIDs::bandLow);
+
+    if (marker == SpectrumVisualizer::highMarker)
+        return audioProcessor.apvts.getParameter (ParameterIDs::bandHigh);
+
+    return nullptr;
 }
 
 //==============================================================================

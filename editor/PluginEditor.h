@@ -47,7 +47,9 @@ public:
     void timerCallback() override;
 
     // Writes "bandLow" and then "bandHigh" for the user, each in a gesture of its
-    // own; the processor orders and clamps them when it reads them.
+    // own (the band buttons); the processor orders and clamps them when it reads
+    // them. A marker on the chart writes only its own limit, in one gesture for
+    // the user's whole drag.
     void setBandLimits (float lowHz, float highHz);
 
     // The FET / OPTO / TUBE shares under the style slider, for a style of 0..2.
@@ -170,6 +172,8 @@ private:
     // Writes a parameter for the user, in a gesture of its own; nothing when the
     // tree has no such parameter.
     void writeInOneGesture (const juce::String& parameterId, float plainValue);
+    // The band limit a chart marker stands for, or null.
+    juce::RangedAudioParameter* bandLimitParameter (int marker) const;
     void selectPresetAtOffset (int offset);
     void refreshPresetDisplay();
     void showSavePresetDialog();
@@ -204,8 +208,9 @@ private:
     // hidden or closed while the button was held).
     MissedReleaseWatch missedReleases { *this };
 
-    // Ends the gesture of a knob still held when the window closes. Declared
-    // last, so it goes first, before the attachments.
+    // Holds the gesture of a band marker's drag, and ends the gesture of a knob
+    // or marker still held when the window closes. Declared last, so it goes
+    // first, before the attachments.
     DragGestureGuard dragGestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmarshAudioProcessorEditor)

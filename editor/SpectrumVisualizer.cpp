@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -994,6 +995,8 @@ void SpectrumVisualizer::mouseMove (const juce::MouseEvent& event)
 
 void SpectrumVisualizer::mouseDown (const juce::MouseEvent& event)
 {
+    // A drag still going (its release was lost) ends before anything new.
+    endMarkerChange();
     dragTarget = 0;
 
     if (! chartEnabled)
@@ -1005,9 +1008,9 @@ void SpectrumVisualizer::mouseDown (const juce::MouseEvent& event)
     const auto dHigh = std::abs (x - frequencyToX (markerHighHz, plot));
 
     if (dLow <= markerGrabDistance && dLow <= dHigh)
-        dragTarget = 1;
+        dragTarget = lowMarker;
     else if (dHigh <= markerGrabDistance)
-        dragTarget = 2;
+        dragTarget = highMarker;
 }
 
 void SpectrumVisualizer::mouseDrag (const juce::MouseEvent& event)
@@ -1017,7 +1020,7 @@ void SpectrumVisualizer::mouseDrag (const juce::MouseEvent& event)
 
     moveMarkerTo (event.position.x);
     repaint();
-    notifyBandChanged();
+    reportMarkerMoved (dragTarget);
 }
 
 void SpectrumVisualizer::moveMarkerTo (float x)
@@ -1025,15 +1028,17 @@ void SpectrumVisualizer::moveMarkerTo (float x)
     // The markers stay at least 10 Hz apart while dragging.
     const auto hz = xToFrequency (x, getPlotArea());
 
-    if (dragTarget == 1)
+    if (dragTarget == lowMarker)
         markerLowHz = hz < lowestHz ? lowestHz : std::min (hz, markerHighHz - minimumMarkerGapHz);
-    else if (dragTarget == 2)
+    else if (dragTarget == highMarker)
         markerHighHz = hz < markerLowHz + minimumMarkerGapHz ? markerLowHz + minimumMarkerGapHz : std::min (hz, highestHz);
 }
 
 void SpectrumVisualizer::mouseUp (const juce::MouseEvent&)
 {
+    // Also with the chart switched off mid-drag: the drag's change ends here.
     dragTarget = 0;
+    endMarkerChange();
 }
 
 void SpectrumVisualizer::mouseDoubleClick (const juce::MouseEvent& event)
@@ -1043,18 +1048,47 @@ void SpectrumVisualizer::mouseDoubleClick (const juce::MouseEvent& event)
 
     const auto plot = getPlotArea();
     const auto x = event.position.x;
+    const auto marker = std::abs (x - frequencyToX (markerHighHz, plot)) > std::abs (x - frequencyToX (markerLowHz, plot))
+                            ? lowMarker
+                            : highMarker;
 
-    if (std::abs (x - frequencyToX (markerHighHz, plot)) > std::abs (x - frequencyToX (markerLowHz, plot)))
+    if (marker == lowMarker)
         markerLowHz = lowestHz;
     else
         markerHighHz = highestHz;
 
     repaint();
-    notifyBandChanged();
+
+    // A change of its own: the click's press and release have ended any drag.
+    endMarkerChange();
+    reportMarkerMoved (marker);
+    endMarkerChange();
 }
 
-void SpectrumVisualizer::notifyBandChanged()
+float SpectrumVisualizer::markerHz (int marker) const noexcept
 {
-    if (onBandChanged)
-        onBandChanged (markerLowHz, markerHighHz);
+    return marker == lowMarker ? markerLowHz : markerHighHz;
+}
+
+void SpectrumVisualizer::reportMarkerMoved (int marker)
+{
+    if (changingMarker != marker)
+    {
+        endMarkerChange();
+        changingMarker = marker;
+
+        if (onMarkerChangeStarted)
+            onMarkerChangeStarted (marker);
+    }
+
+    if (onMarkerMoved)
+        onMarkerMoved (marker, markerHz (marker));
+}
+
+void SpectrumVisualizer::endMarkerChange()
+{
+    const auto marker = std::exchange (changingMarker, 0);
+
+    if (marker != 0 && onMarkerChangeEnded)
+        onMarkerChangeEnded (marker);
 }

@@ -44,8 +44,22 @@ public:
     SpectrumVisualizer (AnalysisFifo* inputFeed, AnalysisFifo* outputFeed, AnalysisFifo* deltaFeed);
     ~SpectrumVisualizer() override;
 
-    // Called with both limits whenever the mouse moved or reset a marker.
-    std::function<void (float lowHz, float highHz)> onBandChanged;
+    // The markers, as getDragTarget() numbers them.
+    static constexpr int lowMarker = 1;
+    static constexpr int highMarker = 2;
+
+    // The user's changes of the band limits, one marker at a time. Each is one
+    // change for the host, as a knob's drag is: a drag from its first move to
+    // the release of the button, and a double-click's reset on its own. A change
+    // starts (onMarkerChangeStarted) before the marker's first new frequency,
+    // brings every new frequency (onMarkerMoved) and ends (onMarkerChangeEnded)
+    // after the last one; the other marker is not reported. A press and
+    // release without a move between them reports nothing. When the display
+    // goes in the middle of a drag, it reports nothing more: the change it
+    // started is its owner's to end.
+    std::function<void (int marker)> onMarkerChangeStarted;
+    std::function<void (int marker, float hz)> onMarkerMoved;
+    std::function<void (int marker)> onMarkerChangeEnded;
 
     // Switching off discards the complete blocks waiting and clears the analysis.
     void setChartEnabled (bool enabled);
@@ -121,7 +135,11 @@ private:
     void updateHarmonicBinRanges() noexcept;
     float levelAtColumn (const Spectrum& spectrum, int column, int numColumns) const noexcept;
     void moveMarkerTo (float x);
-    void notifyBandChanged();
+    float markerHz (int marker) const noexcept;
+    // The change of the marker being moved: started on its first report, ended
+    // once (nothing when none was started).
+    void reportMarkerMoved (int marker);
+    void endMarkerChange();
 
     struct StyleColours;
     StyleColours styleColours() const noexcept;
@@ -163,6 +181,7 @@ private:
     void paintHeader (juce::Graphics& g, const StyleColours& colours) const;
 
     int dragTarget = 0; // 0 none, 1 low marker, 2 high marker
+    int changingMarker = 0; // the marker whose change has started and not yet ended, 0 none
     float markerLowHz = 20.0f;
     float markerHighHz = 20000.0f;
 

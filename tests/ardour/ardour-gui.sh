@@ -1,45 +1,101 @@
-# Shared steps of the by-hand checks in Debian's Ardour 7.3 GUI
-# (hidden-drag-touch.sh, typing-after-clicks.sh); sourced by them, not run.
+# Helpers for the by-hand checks of Debian's Ardour 7.3 GUI under a window
+# manager (hidden-drag-touch.sh, band-marker-touch.sh, typing-after-clicks.sh):
+# sourced, not run.
 #
-# The sourcing script sets `here` (tests/ardour), `root` (the repository),
-# `arguments` (its own arguments, for running itself again), `keep` (1 keeps
-# the work folder) and `shots` (the screenshots folder, may be empty), and
-# uses what follows in this order:
-#
-#   ardour_gui_on_private_display SCRIPT   runs SCRIPT again on a private Xvfb
-#                                           display with openbox, unless it
-#                                           runs there already
-#   ardour_gui_prepare BUNDLE NAME         a temp HOME with the bundle in
-#                                           ~/.vst3, scanned by Ardour; a
-#                                           session NAME with one stereo track
-#                                           "Track" holding Quillmarsh
-#   ardour_gui_write_config [UI_SCRIPTS]   Ardour's GUI settings (Dummy
-#                                           backend started by itself, Window >
-#                                           Scripting open, Mixer page), and
-#                                           the given ui_scripts file
-#   ardour_gui_start                        Ardour's window and its Scripting
-#                                           window, with the probe loaded
-#   ardour_gui_show_mixer                   the Mixer page
-#   probe LABEL, field LABEL KEY            hidden-drag-touch-probe.lua's values
-#   open_plugin_window                      double-clicks Quillmarsh in the
-#                                           mixer strip; prints the window id
-#   editor_origin WINDOW                    the plug-in's view: "X Y W H"
-#
-# Everything started is ended, newest first, by process id when the script
-# exits; the work folder goes too unless keep=1.
+# The sourcing script sets `here` (tests/ardour), `root` (the checkout),
+# `check_name` (for messages) and `usage_line` (its arguments, for the usage
+# message), and then calls, in this order:
+#   ardour_gui_arguments ARGS...     reads the script's arguments (below)
+#   ardour_gui_check ARGS...         checks the bundle and the tools, and runs
+#                                    the script again, with the arguments
+#                                    given, on a private Xvfb display with
+#                                    openbox (scripts/with-xvfb.sh), which
+#                                    lives as long as the script
+#   ardour_gui_prepare NAME PARAMS   a private HOME in a new temp folder
+#                                    (Ardour's config, its plug-in cache and
+#                                    the plug-in's ~/.config land there); the
+#                                    bundle copied to ~/.vst3 and scanned with
+#                                    Ardour's own VST3 scanner; a session NAME
+#                                    made by ardour7-lua (track-session.lua):
+#                                    one stereo track "Track" with Quillmarsh
+#                                    on it, Dummy backend; the parameters to
+#                                    probe and trace (PARAMS: lines "KEY MODE
+#                                    LABEL", see parameter-probe.lua); a
+#                                    passive trace (parameter-trace-hook.lua,
+#                                    an Action Hook put in the private
+#                                    config's ui_scripts by
+#                                    make-action-hook.lua) that logs those
+#                                    parameters every 100 ms, so their state
+#                                    while a button is held is seen too; and
+#                                    Ardour's GUI settings: the Dummy backend
+#                                    started by itself, Window > Scripting open
+#                                    at a fixed place, the main window at a
+#                                    fixed size on the Mixer page
+#   ardour_gui_start                 starts `ardour` on the session, waits for
+#                                    its windows, types in the Scripting
+#                                    window one line that runs
+#                                    parameter-probe.lua, probes "setup" (the
+#                                    parameters of MODE touch go to Touch) and
+#                                    shows the Mixer page
+# and then drives Ardour with the helpers below. The work folder ($work) goes
+# when the script ends (unless keep is 1); everything started is ended.
+
+# --- arguments, checks and the private display -----------------------------------
+# Reads the arguments [--shots DIR] [--keep] BUNDLE into shots, keep and
+# bundle, and any other option with a value through the script's own
+# `script_option OPTION VALUE` (false for one it does not take); on anything
+# else prints "usage: SCRIPT $usage_line" and exits 2.
+ardour_gui_arguments() {
+    usage() {
+        echo "usage: $0 $usage_line" >&2
+        exit 2
+    }
+    shots="" keep=0 bundle=""
+    while [ "$#" -gt 0 ]; do
+        case "$1" in
+            --shots) [ "$#" -ge 2 ] || usage; shots="$2"; shift 2 ;;
+            --keep) keep=1; shift ;;
+            -h|--help) usage ;;
+            -*)
+                { [ "$#" -ge 2 ] && declare -F script_option >/dev/null && script_option "$1" "$2"; } || usage
+                shift 2
+                ;;
+            *) [ -z "$bundle" ] || usage; bundle="$1"; shift ;;
+        esac
+    done
+    [ -n "$bundle" ] || usage
+}
 
 die() {
-    echo "$(basename "$0" .sh): $*" >&2
+    echo "$check_name: $*" >&2
     exit 2
 }
 
-ardour_gui_on_private_display() {
+ardour_gui_check() {
+    [ -d "$bundle" ] || die "no bundle at $bundle"
+    bundle="$(cd "$bundle" && pwd)"
+    [ -f "$bundle/Contents/x86_64-linux/Quillmarsh.so" ] || die "$bundle holds no Contents/x86_64-linux/Quillmarsh.so"
+    scanner=/usr/lib/ardour7/ardour-vst3-scanner
+    local tool
+    for tool in ardour ardour7-lua Xvfb xdpyinfo xprop openbox xdotool wmctrl xwininfo import convert; do
+        command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-packages.sh ardour)"
+    done
+    [ -x "$scanner" ] || die "$scanner is missing"
+
+    # Everything else runs on a private Xvfb display with openbox managing it,
+    # which lives as long as the script: the script runs itself again under it.
     if [ -z "${QUILLMARSH_ARDOUR_PRIVATE_DISPLAY:-}" ]; then
-        QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox \
-            "$1" "${arguments[@]}"
+        QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox "$0" "$@"
     fi
+
+    if [ -z "$shots" ]; then
+        shots="$(mktemp -d "${TMPDIR:-/tmp}/$check_name-shots.XXXXXX")"
+    fi
+    mkdir -p "$shots"
+    shots="$(cd "$shots" && pwd)"
 }
 
+# --- work folder, session, trace hook and settings -------------------------------
 pids=()
 ardour_gui_cleanup() {
     local pid i
@@ -59,30 +115,16 @@ ardour_gui_cleanup() {
 }
 
 ardour_gui_prepare() {
-    local bundle="$1" tool scanner=/usr/lib/ardour7/ardour-vst3-scanner
-    name="$2"
-    [ -d "$bundle" ] || die "no bundle at $bundle"
-    bundle="$(cd "$bundle" && pwd)"
-    [ -f "$bundle/Contents/x86_64-linux/Quillmarsh.so" ] || die "$bundle holds no Contents/x86_64-linux/Quillmarsh.so"
-    for tool in ardour ardour7-lua Xvfb xdpyinfo xprop openbox xdotool wmctrl xwininfo import; do
-        command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-packages.sh ardour)"
-    done
-    [ -x "$scanner" ] || die "$scanner is missing"
-
-    if [ -z "$shots" ]; then
-        shots="$(mktemp -d "${TMPDIR:-/tmp}/$name-shots.XXXXXX")"
-    fi
-    mkdir -p "$shots"
-    shots="$(cd "$shots" && pwd)"
-
-    work="$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")"
+    name="$1"
+    work="$(mktemp -d "${TMPDIR:-/tmp}/$check_name.XXXXXX")"
     trap ardour_gui_cleanup EXIT
+    printf '%s\n' "$2" >"$work/params"
 
     export HOME="$work/home"
     export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
     mkdir -p "$HOME/.vst3"
     cp -a "$bundle" "$HOME/.vst3/Quillmarsh.vst3"
-    module="$HOME/.vst3/Quillmarsh.vst3/Contents/x86_64-linux/Quillmarsh.so"
+    local module="$HOME/.vst3/Quillmarsh.vst3/Contents/x86_64-linux/Quillmarsh.so"
 
     if ! LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f "$HOME/.vst3/Quillmarsh.vst3" >"$work/scan.log" 2>&1 ||
         ! grep -q "Found Plugin: Quillmarsh" "$work/scan.log"; then
@@ -90,22 +132,30 @@ ardour_gui_prepare() {
         die "Ardour's VST3 scanner did not find Quillmarsh (log above)"
     fi
     session="$work/session/$name"
-    if ! (cd "$work" && timeout 180 ardour7-lua "$here/hidden-drag-touch-session.lua" "$session" "$name" "$module") \
+    if ! (cd "$work" && timeout 180 ardour7-lua "$here/track-session.lua" "$session" "$name" "$module") \
             >"$work/make-session.log" 2>&1 || ! grep -q '^@@ saved' "$work/make-session.log"; then
         tail -n 30 "$work/make-session.log" >&2
         die "could not make the session (log above)"
     fi
-    grep -q '^@@ param [0-9]* Threshold$' "$work/make-session.log" &&
-        grep -q '^@@ param [0-9]* Bypass$' "$work/make-session.log" ||
-        die "Quillmarsh has no Threshold or no Bypass parameter"
-}
+    local label
+    while read -r _ _ label; do
+        grep -q "^@@ param [0-9]* $label\$" "$work/make-session.log" || die "Quillmarsh has no parameter '$label'"
+    done <"$work/params"
 
-# Ardour's GUI settings (written after ardour7-lua, which may save its own):
-# not a first run (.a7: no new-user wizard), the Dummy backend shown and
-# started by itself, Window > Scripting open at a fixed place, the main window
-# at a fixed size on the Mixer page.
-ardour_gui_write_config() {
-    config="$HOME/.config/ardour7"
+    sed "s|@WORK@|$work|g" "$here/parameter-trace-hook.lua" >"$work/trace-hook.lua"
+    if ! (cd "$work" && timeout 60 ardour7-lua "$here/make-action-hook.lua" "$work/trace-hook.lua" \
+            "Quillmarsh parameter trace" "$work/hook.state") >"$work/make-hook.log" 2>&1 ||
+        ! grep -q '^@@ hook' "$work/make-hook.log"; then
+        tail -n 30 "$work/make-hook.log" >&2
+        die "could not make the trace hook (log above)"
+    fi
+    phase start
+
+    # Ardour's GUI settings (written after ardour7-lua, which may save its own):
+    # not a first run (.a7: no new-user wizard), the Dummy backend shown and
+    # started by itself, Window > Scripting open at a fixed place, the main
+    # window at a fixed size on the Mixer page.
+    local config="$HOME/.config/ardour7"
     mkdir -p "$config"
     : >"$config/.a7"
     cat >"$config/config" <<'EOF'
@@ -129,9 +179,14 @@ ardour_gui_write_config() {
   </Extra>
 </Ardour>
 EOF
-    if [ -n "${1:-}" ]; then
-        cp "$1" "$config/ui_scripts"
-    fi
+    # The trace hook, as the Script Manager saves one (signals: LuaTimerDS).
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<UIScripts>\n  <ActionHooks>\n'
+        printf '    <LuaCallback lua="Lua 5.3" id="99999" name="Quillmarsh parameter trace" signals="%s">' \
+            0100000000000000000000000000000000000000000000000
+        base64 -w0 "$work/hook.state"
+        printf '</LuaCallback>\n  </ActionHooks>\n</UIScripts>\n'
+    } >"$config/ui_scripts"
     cat >"$config/instant.xml" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
 <instant>
@@ -140,6 +195,13 @@ EOF
 EOF
 }
 
+# --- helpers -----------------------------------------------------------------
+# The script's step, which the trace writes beside each line (replaced whole,
+# so that the trace never reads it half written).
+phase() {
+    echo "$1" >"$work/phase.new"
+    mv "$work/phase.new" "$work/phase"
+}
 shot_no=0
 shot() {
     shot_no=$((shot_no + 1))
@@ -179,45 +241,7 @@ editor_origin() {
         }
         END { print out }'
 }
-
-# Ardour's window on the Mixer page and its Scripting window, in which one line
-# loads hidden-drag-touch-probe.lua; each probe presses Run.
-ardour_gui_start() {
-    local others
-    (cd "$work" && exec ardour -n -a "$session/$name.ardour") >"$work/ardour.log" 2>&1 &
-    pids+=("$!")
-
-    main_win="$(wait_window "^$name - Ardour$" 120)" || fail "Ardour's main window did not appear"
-    lua_win="$(wait_window "Lua - Ardour$" 30)" || fail "the Scripting window did not appear"
-    sleep 3
-    wmctrl -i -r "$main_win" -e 0,0,0,1250,1000
-    wmctrl -i -r "$lua_win" -e 0,1270,560,640,480
-    sleep 1
-    # No dialog left over (e.g. the engine's): only the two windows are there.
-    others="$(wmctrl -l | awk -v a="$main_win" -v b="$lua_win" '$1 != a && $1 != b')"
-    [ -z "$others" ] || fail "unexpected windows: $others"
-    shot "ardour-started"
-
-    xdotool mousemove --window "$lua_win" 320 120 click 1
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 10 "local f=io.open(\"$here/hidden-drag-touch-probe.lua\") load(f:read(\"a\"))(\"$work\") f:close()"
-    : >"$work/results.txt"
-}
-
-# The Mixer page (Alt+M, Ardour's "show-mixer"); the processor box of the
-# track's strip: Quillmarsh is its first entry.
-ardour_gui_show_mixer() {
-    local mx my
-    xdotool windowactivate --sync "$main_win"
-    sleep 0.3
-    xdotool key alt+m
-    sleep 1.5
-    shot "mixer"
-    read -r mx my < <(origin "$main_win")
-    proc_x=$((mx + 310)) proc_y=$((my + 207))
-}
-
+# Runs parameter-probe.lua in the Scripting window with a label; prints its line.
 probe() {
     local label="$1"
     echo "$label" >"$work/label"
@@ -229,9 +253,13 @@ probe() {
     fail "probe '$label' gave no result"
 }
 field() { # field LABEL KEY
-    grep "^$1 " "$work/results.txt" | tail -n 1 | tr ' ' '\n' | awk -F= -v k="$2" '$1 == k { print $2 }'
+    grep "^$1 " "$work/results.txt" | tail -n 1 | tr ' ' '\n' | awk -F= -v k="$2" 'NF == 2 && $1 == k { print $2 }'
 }
-
+# The threshold probed under the key "thr", in dB as Quillmarsh shows it:
+# -60..0 dB, linear (-15.0 dB at 0.75, -7.8 at 0.87, 0.0 at 1.0).
+thr_db() { awk -v n="$(field "$1" thr_norm)" 'BEGIN { if (n != "") printf "%.2f", -60 + 60 * n }'; }
+# Double-clicks Quillmarsh in the track's mixer strip; prints the plug-in
+# window's id once it shows.
 open_plugin_window() {
     local id
     xdotool mousemove "$proc_x" "$proc_y"
@@ -243,4 +271,68 @@ open_plugin_window() {
         sleep 0.1
     done
     return 1
+}
+# Opens the plug-in window from the mixer strip and finds Quillmarsh's view
+# in it: plug_win, and the view's place and size on the screen (ex ey ew eh).
+open_editor() {
+    phase open
+    plug_win="$(open_plugin_window)" || fail "double-clicking Quillmarsh in the mixer strip opened no plug-in window"
+    sleep 2
+    read -r ex ey ew eh < <(editor_origin "$plug_win")
+    [ "$ew" -ge 1000 ] && [ "$eh" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
+    shot "plugin-window-open"
+}
+# Copies the trace and the probes into the screenshots folder.
+keep_records() {
+    cp "$work/trace.txt" "$shots/trace.txt" 2>/dev/null || true
+    cp "$work/results.txt" "$shots/probes.txt"
+}
+failed=0
+check() { # check DESCRIPTION CONDITION...
+    local what="$1"
+    shift
+    if "$@"; then
+        echo "ok    $what"
+    else
+        echo "FAIL  $what"
+        failed=1
+    fi
+}
+
+# --- Ardour ------------------------------------------------------------------------
+ardour_gui_start() {
+    (cd "$work" && exec ardour -n -a "$session/$name.ardour") >"$work/ardour.log" 2>&1 &
+    pids+=("$!")
+
+    main_win="$(wait_window "^$name - Ardour$" 120)" || fail "Ardour's main window did not appear"
+    lua_win="$(wait_window "Lua - Ardour$" 30)" || fail "the Scripting window did not appear"
+    sleep 3
+    wmctrl -i -r "$main_win" -e 0,0,0,1250,1000
+    wmctrl -i -r "$lua_win" -e 0,1270,560,640,480
+    sleep 1
+    # No dialog left over (e.g. the engine's): only the two windows are there.
+    local others
+    others="$(wmctrl -l | awk -v a="$main_win" -v b="$lua_win" '$1 != a && $1 != b')"
+    [ -z "$others" ] || fail "unexpected windows: $others"
+    shot "ardour-started"
+
+    # One line in the Scripting window loads parameter-probe.lua; Run runs it again each time.
+    xdotool mousemove --window "$lua_win" 320 120 click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 10 "local f=io.open(\"$here/parameter-probe.lua\") load(f:read(\"a\"))(\"$work\") f:close()"
+    : >"$work/results.txt"
+    probe setup >/dev/null
+    grep -q "error=" "$work/results.txt" && fail "probe failed: $(cat "$work/results.txt")"
+
+    # The Mixer page (Alt+M, Ardour's "show-mixer"); the processor box of the
+    # track's strip: Quillmarsh is its first entry.
+    xdotool windowactivate --sync "$main_win"
+    sleep 0.3
+    xdotool key alt+m
+    sleep 1.5
+    shot "mixer"
+    local mx my
+    read -r mx my < <(origin "$main_win")
+    proc_x=$((mx + 310)) proc_y=$((my + 207))
 }

@@ -19,19 +19,15 @@
 #
 # Needs: scripts/install-packages.sh ardour
 #
-# What it does, from scratch each time:
-#  - a private HOME in a new temp folder (Ardour's config, its plug-in cache
-#    and the plug-in's ~/.config land there); the bundle copied to ~/.vst3 and
-#    scanned with Ardour's own VST3 scanner;
-#  - a session made by ardour7-lua (hidden-drag-touch-session.lua): one stereo
-#    track "Track" with Quillmarsh on it, Dummy backend;
-#  - a private Xvfb (1920x1080x24) with openbox (scripts/with-xvfb.sh), and
-#    the GUI `ardour` on it, its config seeded so that it starts the Dummy
-#    backend by itself and opens Window > Scripting and the Mixer;
-#  - in the Scripting window it types one line that runs
-#    hidden-drag-touch-probe.lua, and presses Run for each probe: it reads the
-#    threshold, its touch state and automation mode, the bypass parameter and
-#    the insert's active state from Ardour and appends them to a results file;
+# What it does, from scratch each time (the set-up in ardour-gui.sh): a
+# private HOME, the bundle scanned by Ardour, a session with one stereo track
+# "Track" with Quillmarsh on it (Dummy backend), Ardour's window on a private
+# Xvfb display with openbox, its Scripting window running
+# parameter-probe.lua for each probe (it reads the threshold, its touch state
+# and automation mode, the bypass parameter and the insert's active state
+# from Ardour and appends them to a results file), and a passive trace of the
+# same every 100 ms (parameter-trace-hook.lua), so the state while the button
+# is held is seen too. Then
 #  - the sequence, with xdotool: set the threshold's automation to Touch
 #    (Lua), double-click Quillmarsh in the mixer strip, press the THRESHOLD
 #    knob (editor (70,520)), drag up, close the plug-in window with the button
@@ -41,13 +37,9 @@
 #    onto BYPASS (editor (768,40)) without clicking, probe, click BYPASS once,
 #    probe, click it a second time, probe. The transport stays stopped
 #    throughout.
-#  - beside the probes, a passive trace: an Action Hook
-#    (hidden-drag-touch-trace-hook.lua, put in the private config's ui_scripts
-#    by hidden-drag-touch-make-hook.lua) logs the touch state every 100 ms, so
-#    the state while the button is held is seen too.
 #
 # Files saved in the screenshots folder: NN-*.png, probes.txt (the probes),
-# touch-trace.txt (the trace).
+# trace.txt (the trace).
 #
 # Prints the probes and a summary. Exit status: 0 when every check passes
 # (the touch ends with the release, the first click switches bypass, the
@@ -57,74 +49,20 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-arguments=("$@")
-
-usage() {
-    echo "usage: $0 [--shots DIR] [--keep] [--drag PX] BUNDLE" >&2
-    exit 2
-}
-
-shots=""
-keep=0
-drag=30
-bundle=""
-while [ "$#" -gt 0 ]; do
-    case "$1" in
-        --shots) [ "$#" -ge 2 ] || usage; shots="$2"; shift 2 ;;
-        --keep) keep=1; shift ;;
-        --drag) [ "$#" -ge 2 ] || usage; drag="$2"; shift 2 ;;
-        -h|--help) usage ;;
-        -*) usage ;;
-        *) [ -z "$bundle" ] || usage; bundle="$1"; shift ;;
-    esac
-done
-[ -n "$bundle" ] || usage
-[[ "$drag" =~ ^[0-9]+$ ]] && [ "$drag" -ge 3 ] || usage
-
 # shellcheck source=tests/ardour/ardour-gui.sh
 . "$here/ardour-gui.sh"
-
-# Everything below runs on a private Xvfb display with openbox managing it,
-# which lives as long as the script: the script runs itself again under it.
-ardour_gui_on_private_display "$0"
-ardour_gui_prepare "$bundle" hdt
-
-# A passive trace: an Action Hook (hidden-drag-touch-trace-hook.lua) that every 100 ms
-# writes the threshold's touch state, when it or the script's phase changed,
-# to $work/trace.txt; it shows the touch state while the button is held, when
-# no probe can run.
-sed "s|@WORK@|$work|g" "$here/hidden-drag-touch-trace-hook.lua" >"$work/touch-trace-hook.lua"
-if ! (cd "$work" && timeout 60 ardour7-lua "$here/hidden-drag-touch-make-hook.lua" "$work/touch-trace-hook.lua" \
-        "Quillmarsh touch trace" "$work/hook.state") >"$work/make-hook.log" 2>&1 ||
-    ! grep -q '^@@ hook' "$work/make-hook.log"; then
-    tail -n 30 "$work/make-hook.log" >&2
-    die "could not make the trace hook (log above)"
-fi
-phase() { echo "$1" >"$work/phase"; }
-phase start
-
-# The trace hook, as the Script Manager saves one (signals: LuaTimerDS).
-{
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<UIScripts>\n  <ActionHooks>\n'
-    printf '    <LuaCallback lua="Lua 5.3" id="99999" name="Quillmarsh touch trace" signals="%s">' \
-        0100000000000000000000000000000000000000000000000
-    base64 -w0 "$work/hook.state"
-    printf '</LuaCallback>\n  </ActionHooks>\n</UIScripts>\n'
-} >"$work/ui_scripts"
-ardour_gui_write_config "$work/ui_scripts"
-
-# --- Ardour --------------------------------------------------------------------
+check_name=hidden-drag-touch
+usage_line="[--shots DIR] [--keep] [--drag PX] BUNDLE"
+drag=30
+script_option() { [ "$1" = --drag ] && [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 3 ] && drag="$2"; }
+ardour_gui_arguments "$@"
+ardour_gui_check "$@"
+ardour_gui_prepare hdt "thr touch Threshold
+byp - Bypass"
 ardour_gui_start
-probe setup >/dev/null
-grep -q "error=" "$work/results.txt" && fail "probe failed: $(cat "$work/results.txt")"
-[ "$(field setup auto_state)" = 2 ] || fail "the threshold's automation is not in Touch mode"
-ardour_gui_show_mixer
-phase open
-plug_win="$(open_plugin_window)" || fail "double-clicking Quillmarsh in the mixer strip opened no plug-in window"
-sleep 2
-read -r ex ey ew eh < <(editor_origin "$plug_win")
-[ "$ew" -ge 1000 ] && [ "$eh" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
-shot "plugin-window-open"
+[ "$(field setup thr_state)" = 2 ] || fail "the threshold's automation is not in Touch mode"
+
+open_editor
 probe before-drag
 
 # THRESHOLD knob, BYPASS button (editor coordinates).
@@ -193,8 +131,7 @@ shot "after-second-bypass-click"
 probe second-click
 phase end
 sleep 0.5
-cp "$work/trace.txt" "$shots/touch-trace.txt" 2>/dev/null || true
-cp "$work/results.txt" "$shots/probes.txt"
+keep_records
 
 # --- summary -----------------------------------------------------------------
 echo
@@ -203,42 +140,31 @@ echo "plug-in window closed with the button held by: wmctrl -i -c (window manage
 echo "transport: stopped throughout; threshold automation: Touch"
 printf '%-17s %9s %9s %9s %7s %9s\n' probe thr_norm thr_dB touching bypass active
 for label in before-drag after-release hidden-5s reopened pointer-on-bypass first-click second-click; do
-    printf '%-17s %9s %9s %9s %7s %9s\n' "$label" "$(field "$label" thr_norm)" "$(field "$label" thr_db)" \
-        "$(field "$label" touching)" "$(field "$label" bypass)" "$(field "$label" insert_active)"
+    printf '%-17s %9s %9s %9s %7s %9s\n' "$label" "$(field "$label" thr_norm)" "$(thr_db "$label")" \
+        "$(field "$label" thr_touching)" "$(field "$label" byp_norm)" "$(field "$label" insert_active)"
 done
 echo
 echo "touch trace (every 100 ms, a line on each change; phase: the script's step):"
 sed 's/^/    /' "$work/trace.txt" 2>/dev/null || echo "    (no trace)"
 # Touch seen in the trace while the button was held in the open window.
-held_touch="$(awk '$2 ~ /^phase=(pressed|dragging|held)$/ && $3 == "touching=true" { t = 1 }
+held_touch="$(awk '$2 ~ /^phase=(pressed|dragging|held)$/ && / thr_touching=true/ { t = 1 }
                    $2 ~ /^phase=(pressed|dragging|held)$/ { seen = 1 }
                    END { print (seen ? (t ? "true" : "false") : "not sampled") }' "$work/trace.txt" 2>/dev/null)"
 echo
 echo "(0) touch state while the button was held, before the close (trace): $held_touch"
-echo "(1) touch state after release, window hidden: $(field after-release touching) (after 5 s: $(field hidden-5s touching); after reopening, before the click: $(field reopened touching))"
-echo "    pointer moved onto BYPASS, no click yet: threshold $(field reopened thr_db) -> $(field pointer-on-bypass thr_db) dB, touching: $(field pointer-on-bypass touching)"
-echo "(2) first click on BYPASS: bypass=$(field first-click bypass) (insert active: $(field first-click insert_active)), threshold $(field pointer-on-bypass thr_db) -> $(field first-click thr_db) dB, touching after it: $(field first-click touching)"
-echo "(3) threshold: before drag $(field before-drag thr_db) dB, after drag $(field after-release thr_db) dB, after first click $(field first-click thr_db) dB"
-echo "    (second click: bypass=$(field second-click bypass), threshold $(field second-click thr_db) dB)"
+echo "(1) touch state after release, window hidden: $(field after-release thr_touching) (after 5 s: $(field hidden-5s thr_touching); after reopening, before the click: $(field reopened thr_touching))"
+echo "    pointer moved onto BYPASS, no click yet: threshold $(thr_db reopened) -> $(thr_db pointer-on-bypass) dB, touching: $(field pointer-on-bypass thr_touching)"
+echo "(2) first click on BYPASS: bypass=$(field first-click byp_norm) (insert active: $(field first-click insert_active)), threshold $(thr_db pointer-on-bypass) -> $(thr_db first-click) dB, touching after it: $(field first-click thr_touching)"
+echo "(3) threshold: before drag $(thr_db before-drag) dB, after drag $(thr_db after-release) dB, after first click $(thr_db first-click) dB"
+echo "    (second click: bypass=$(field second-click byp_norm), threshold $(thr_db second-click) dB)"
 echo "screenshots: $shots"
 
 # --- checks ------------------------------------------------------------------
-failed=0
-check() { # check DESCRIPTION CONDITION...
-    local what="$1"
-    shift
-    if "$@"; then
-        echo "ok    $what"
-    else
-        echo "FAIL  $what"
-        failed=1
-    fi
-}
 echo
 check "the touch on threshold ended with the release, while the window was hidden" \
-    [ "$(field after-release touching)" = false ]
+    [ "$(field after-release thr_touching)" = false ]
 check "the first click on BYPASS switched bypass" \
-    awk -v b="$(field first-click bypass)" 'BEGIN { exit !(b > 0.5) }'
+    awk -v b="$(field first-click byp_norm)" 'BEGIN { exit !(b > 0.5) }'
 check "threshold kept the drag's value through the reopening and the click" \
     [ "$(field first-click thr_norm)" = "$(field after-release thr_norm)" ]
 check "the drag moved threshold" \

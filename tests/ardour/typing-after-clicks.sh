@@ -22,7 +22,7 @@
 # What it does: the private HOME, session (one stereo track "Track" with
 # Quillmarsh), display (Xvfb with openbox) and Ardour GUI of
 # hidden-drag-touch.sh (tests/ardour/ardour-gui.sh), the threshold read through
-# hidden-drag-touch-probe.lua in Ardour's Scripting window. Then, with xdotool,
+# parameter-probe.lua in Ardour's Scripting window. Then, with xdotool,
 # in the plug-in's window (editor coordinates):
 #  1. click the background (792,600), click THRESHOLD's value box (70,550),
 #     type -20, Return; probe;
@@ -43,47 +43,18 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-arguments=("$@")
-
-usage() {
-    echo "usage: $0 [--shots DIR] [--keep] [--hold MS] BUNDLE" >&2
-    exit 2
-}
-
-shots=""
-keep=0
-hold=0
-bundle=""
-while [ "$#" -gt 0 ]; do
-    case "$1" in
-        --shots) [ "$#" -ge 2 ] || usage; shots="$2"; shift 2 ;;
-        --keep) keep=1; shift ;;
-        --hold) [ "$#" -ge 2 ] || usage; hold="$2"; shift 2 ;;
-        -h|--help) usage ;;
-        -*) usage ;;
-        *) [ -z "$bundle" ] || usage; bundle="$1"; shift ;;
-    esac
-done
-[ -n "$bundle" ] || usage
-[[ "$hold" =~ ^[0-9]+$ ]] || usage
-
-# shellcheck source=tests/ardour/ardour-gui.sh
 . "$here/ardour-gui.sh"
-
-ardour_gui_on_private_display "$0"
-ardour_gui_prepare "$bundle" tac
-ardour_gui_write_config
+check_name=typing-after-clicks
+usage_line="[--shots DIR] [--keep] [--hold MS] BUNDLE"
+hold=0
+script_option() { [ "$1" = --hold ] && [[ "$2" =~ ^[0-9]+$ ]] && hold="$2"; }
+ardour_gui_arguments "$@"
+ardour_gui_check "$@"
+ardour_gui_prepare tac "thr - Threshold"
 presets="$HOME/.config/Kestrune/Quillmarsh/Presets"
-
 ardour_gui_start
-probe start >/dev/null
-grep -q "error=" "$work/results.txt" && fail "probe failed: $(cat "$work/results.txt")"
-ardour_gui_show_mixer
-plug_win="$(open_plugin_window)" || fail "double-clicking Quillmarsh in the mixer strip opened no plug-in window"
-sleep 2
-read -r ex ey ew eh < <(editor_origin "$plug_win")
-[ "$ew" -ge 1000 ] && [ "$eh" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
-shot "plugin-window-open"
+
+open_editor
 view_at="$ex,$ey (${ew}x${eh})"
 
 # A click at a point of the editor, quick or held as --hold says.
@@ -188,7 +159,7 @@ fi
 exported=no
 [ -f "$presets/typed-export.qlmpreset" ] && exported=yes
 probe end >/dev/null
-cp "$work/results.txt" "$shots/probes.txt"
+keep_records
 
 # --- summary -----------------------------------------------------------------
 echo
@@ -196,31 +167,20 @@ echo "bundle: $bundle"
 echo "plug-in view at $view_at"
 echo "clicks: $([ "$hold" -eq 0 ] && echo "xdotool click (press and release back to back)" || echo "button held $hold ms")"
 printf '%-18s %9s %9s\n' probe thr_norm thr_dB
-for label in start after-background after-knob end; do
-    printf '%-18s %9s %9s\n' "$label" "$(field "$label" thr_norm)" "$(field "$label" thr_db)"
+for label in setup after-background after-knob end; do
+    printf '%-18s %9s %9s\n' "$label" "$(field "$label" thr_norm)" "$(thr_db "$label")"
 done
 echo "save dialog: typed-name.qlmpreset saved: $saved_preset (dialog still open after Return: $dialog_open_after)"
 echo "file chooser: typed-export.qlmpreset written: $exported (chooser still open after Return: $chooser_open_after)"
 echo "presets folder: $(ls "$presets" 2>/dev/null | tr '\n' ' ')"
 echo "screenshots: $shots"
 
-failed=0
-check() { # check DESCRIPTION CONDITION...
-    local what="$1"
-    shift
-    if "$@"; then
-        echo "ok    $what"
-    else
-        echo "FAIL  $what"
-        failed=1
-    fi
-}
 near() { awk -v v="$1" -v w="$2" 'BEGIN { exit !(v != "" && (v - w) * (v - w) < 0.01) }'; }
 echo
 check "after a click on the background, -20 typed into THRESHOLD's box set -20 dB" \
-    near "$(field after-background thr_db)" -20
+    near "$(thr_db after-background)" -20
 check "after a click on the knob, -30 typed into THRESHOLD's box set -30 dB" \
-    near "$(field after-knob thr_db)" -30
+    near "$(thr_db after-knob)" -30
 check "the save dialog took the name typed" [ "$saved_preset" = yes ]
 check "the file chooser's file: box took the name typed" [ "$exported" = yes ]
 exit "$failed"

@@ -1,7 +1,8 @@
 // The window's controls and the parameters the host sees: each bound control
 // writes its parameter and follows the host's automation; the band buttons write
-// both limits in two gestures; STEP lives in the window only; and switching to
-// SNAP puts the style parameter on the whole circuit the slider shows.
+// both limits in two gestures, a chart marker only its own limit, in one gesture
+// per drag; STEP lives in the window only; and switching to SNAP puts the style
+// parameter on the whole circuit the slider shows.
 
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
@@ -272,15 +273,62 @@ TEST_F (EditorBindingsTest, BandFollowsTheParametersWhenTheLastBlockPublishedAno
     EXPECT_FLOAT_EQ (chart.getMarkerLowHz(), 20.0f);
 }
 
-TEST_F (EditorBindingsTest, DraggedMarkersWriteBothLimitsInTwoGestures)
+// A marker's drag is one gesture on its own limit, from the first move to the
+// release, with every move written inside it; its double-click reset is one
+// more. The other limit is neither written nor touched.
+TEST_F (EditorBindingsTest, ADraggedOrResetMarkerWritesOnlyItsLimitInOneGesture)
 {
     auto& e = openEditor();
+    auto& chart = e.spectrumVisualizer;
+    const auto plot = chart.getPlotArea();
+    const auto y = plot.getCentreY();
+    const auto x = [plot] (float hz) { return SpectrumVisualizer::frequencyToX (hz, plot); };
     ParameterEventLog log { &parameter ("bandLow"), &parameter ("bandHigh") };
 
-    // Out-of-range values are brought into the parameters' range.
-    e.spectrumVisualizer.onBandChanged (250.4f, 24000.0f);
+    pressDragRelease (chart, { { x (20000.0f), y }, { x (12000.0f), y }, { x (8000.0f), y }, { x (6000.0f), y } });
 
-    EXPECT_EQ (log.events, bandWrites (250.0f, 20000.0f));
+    ASSERT_EQ (log.events.size(), 5u);
+    EXPECT_EQ (log.events.front(), "begin bandHigh");
+    EXPECT_EQ (log.events[1].rfind ("bandHigh = ", 0), 0u);
+    EXPECT_EQ (log.events[3], "bandHigh = " + juce::String (std::round (chart.getMarkerHighHz()), 2).toStdString());
+    EXPECT_EQ (log.events.back(), "end bandHigh");
+    EXPECT_NEAR (plain ("bandHigh"), 6000.0f, 1.0f);
+    EXPECT_EQ (plain ("bandLow"), 20.0f);
+
+    log.events.clear();
+    chart.mouseDoubleClick (mouseEventAt (chart, { x (5000.0f), y }));
+    EXPECT_EQ (log.events, (std::vector<std::string> { "begin bandHigh", "bandHigh = 20000.00", "end bandHigh" }));
+
+    // Brought into the parameter's range and step, as a control leaves it.
+    log.events.clear();
+    chart.onMarkerChangeStarted (SpectrumVisualizer::lowMarker);
+    chart.onMarkerMoved (SpectrumVisualizer::lowMarker, 250.4f);
+    chart.onMarkerChangeEnded (SpectrumVisualizer::lowMarker);
+    EXPECT_EQ (log.events, (std::vector<std::string> { "begin bandLow", "bandLow = 250.00", "end bandLow" }));
+}
+
+// The host must not be left inside the drag's gesture when the window closes
+// with the marker still held.
+TEST_F (EditorBindingsTest, ClosingTheWindowMidMarkerDragEndsItsGesture)
+{
+    auto& chart = openEditor().spectrumVisualizer;
+    const auto plot = chart.getPlotArea();
+    const auto y = plot.getCentreY();
+    ParameterEventLog log { &parameter ("bandLow"), &parameter ("bandHigh") };
+
+    {
+        const ScopedModifiers held (juce::ModifierKeys::leftButtonModifier);
+        chart.mouseDown (mouseEventAt (chart, { plot.getX(), y }, juce::ModifierKeys::leftButtonModifier));
+        chart.mouseDrag (mouseEventAt (chart, { plot.getX() + 200.0f, y }, juce::ModifierKeys::leftButtonModifier,
+                                       { plot.getX(), y }));
+        ASSERT_EQ (log.events.size(), 2u);
+        editor.reset();
+    }
+
+    ASSERT_EQ (log.events.size(), 3u);
+    EXPECT_EQ (log.events.front(), "begin bandLow");
+    EXPECT_EQ (log.events.back(), "end bandLow");
+    EXPECT_GT (plain ("bandLow"), 80.0f) << "the drag's value stays";
 }
 
 TEST_F (EditorBindingsTest, ChartButtonSwitchesTheDisplayAtOnce)

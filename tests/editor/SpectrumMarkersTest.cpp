@@ -1,8 +1,10 @@
 // The band-limit markers under the mouse, driven with synthetic events, and the
-// axis mapping they rely on.
+// axis mapping they rely on. A marker's drag or reset is reported as one change
+// of that marker alone: started, every new frequency, ended.
 
 #include "SpectrumTestFixture.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -14,7 +16,9 @@ class SpectrumMarkers : public SpectrumTest
 protected:
     SpectrumMarkers()
     {
-        spectrum.onBandChanged = [this] (float low, float high) { reports.push_back ({ low, high }); };
+        spectrum.onMarkerChangeStarted = [this] (int marker) { reports.push_back ({ Report::started, marker }); };
+        spectrum.onMarkerMoved = [this] (int marker, float hz) { reports.push_back ({ Report::moved, marker, hz }); };
+        spectrum.onMarkerChangeEnded = [this] (int marker) { reports.push_back ({ Report::ended, marker }); };
     }
 
     juce::MouseEvent at (float x, int clicks = 1, float y = 150.0f)
@@ -46,8 +50,33 @@ protected:
 
     struct Report
     {
-        float low, high;
+        enum Kind { started, moved, ended } kind;
+        int marker = 0;
+        float hz = 0.0f;
     };
+
+    // The reports as text, "started 2", "moved 2", "ended 2", for comparing
+    // their order; the frequencies are checked on their own.
+    std::vector<std::string> reportSequence() const
+    {
+        static const char* const names[] { "started", "moved", "ended" };
+        std::vector<std::string> sequence;
+
+        for (const auto& r : reports)
+            sequence.push_back (std::string (names[r.kind]) + " " + std::to_string (r.marker));
+
+        return sequence;
+    }
+
+    // One change of one marker: started, `moves` new frequencies, ended.
+    static std::vector<std::string> oneChange (int marker, int moves)
+    {
+        const auto m = " " + std::to_string (marker);
+        std::vector<std::string> sequence { "started" + m };
+        sequence.insert (sequence.end(), static_cast<size_t> (moves), "moved" + m);
+        sequence.push_back ("ended" + m);
+        return sequence;
+    }
 
     std::vector<Report> reports;
 };
@@ -138,55 +167,89 @@ TEST_F (SpectrumMarkers, APressSelectsTheNearerMarkerWithinTenPixels)
     EXPECT_TRUE (reports.empty()) << "a press alone reports nothing";
 }
 
-TEST_F (SpectrumMarkers, DraggingMovesTheMarkerAndReportsBothLimits)
+TEST_F (SpectrumMarkers, DraggingMovesTheMarkerAndReportsItAlone)
 {
+    constexpr int low = SpectrumVisualizer::lowMarker, high = SpectrumVisualizer::highMarker;
+
     struct Case
     {
         const char* what;
         float low, high, from, to;
+        int marker;
         float expectedLow, expectedHigh;
     };
 
     const Case cases[] {
-        { "low to 500 Hz", 20.0f, 20000.0f, 36.0f, xOfFrequency (500.0), 500.0f, 20000.0f },
-        { "high to 6 kHz", 20.0f, 20000.0f, 984.0f, xOfFrequency (6000.0), 20.0f, 6000.0f },
-        { "low past the high", 200.0f, 2000.0f, xOfFrequency (200.0), xOfFrequency (8000.0), 1990.0f, 2000.0f },
-        { "high below the low", 200.0f, 2000.0f, xOfFrequency (2000.0), xOfFrequency (50.0), 200.0f, 210.0f },
-        { "low left of the plot", 200.0f, 2000.0f, xOfFrequency (200.0), -40.0f, 20.0f, 2000.0f },
-        { "high right of the plot", 200.0f, 2000.0f, xOfFrequency (2000.0), 1100.0f, 200.0f, 20000.0f },
+        { "low to 500 Hz", 20.0f, 20000.0f, 36.0f, xOfFrequency (500.0), low, 500.0f, 20000.0f },
+        { "high to 6 kHz", 20.0f, 20000.0f, 984.0f, xOfFrequency (6000.0), high, 20.0f, 6000.0f },
+        { "low past the high", 200.0f, 2000.0f, xOfFrequency (200.0), xOfFrequency (8000.0), low, 1990.0f, 2000.0f },
+        { "high below the low", 200.0f, 2000.0f, xOfFrequency (2000.0), xOfFrequency (50.0), high, 200.0f, 210.0f },
+        { "low left of the plot", 200.0f, 2000.0f, xOfFrequency (200.0), -40.0f, low, 20.0f, 2000.0f },
+        { "high right of the plot", 200.0f, 2000.0f, xOfFrequency (2000.0), 1100.0f, high, 200.0f, 20000.0f },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         spectrum.setBandLimits (c.low, c.high);
         reports.clear();
         countRepaints();
 
         drag (c.from, c.to);
 
-        ASSERT_EQ (reports.size(), 1u) << c.what;
-        EXPECT_NEAR (reports[0].low, c.expectedLow, c.expectedLow * 1.0e-4f) << c.what;
-        EXPECT_NEAR (reports[0].high, c.expectedHigh, c.expectedHigh * 1.0e-4f) << c.what;
-        EXPECT_EQ (spectrum.getMarkerLowHz(), reports[0].low) << c.what;
-        EXPECT_EQ (spectrum.getMarkerHighHz(), reports[0].high) << c.what;
-        EXPECT_GE (repaints, 1) << c.what;
+        ASSERT_EQ (reportSequence(), oneChange (c.marker, 1));
+        const auto expected = c.marker == low ? c.expectedLow : c.expectedHigh;
+        EXPECT_NEAR (reports[1].hz, expected, expected * 1.0e-4f);
+        EXPECT_NEAR (spectrum.getMarkerLowHz(), c.expectedLow, c.expectedLow * 1.0e-4f);
+        EXPECT_NEAR (spectrum.getMarkerHighHz(), c.expectedHigh, c.expectedHigh * 1.0e-4f);
+        EXPECT_EQ (reports[1].hz, c.marker == low ? spectrum.getMarkerLowHz() : spectrum.getMarkerHighHz());
+        EXPECT_GE (repaints, 1);
         stopCountingRepaints();
     }
 }
 
-TEST_F (SpectrumMarkers, EveryDragEventReportsUntilTheButtonIsReleased)
+TEST_F (SpectrumMarkers, ADragIsOneChangeFromItsFirstMoveToTheRelease)
 {
     spectrum.mouseDown (at (36.0f));
+    EXPECT_TRUE (reports.empty()) << "nothing before the first move";
 
     for (const double hz : { 100.0, 300.0, 150.0 })
         spectrum.mouseDrag (at (xOfFrequency (hz)));
 
+    EXPECT_EQ (reportSequence().back(), "moved 1") << "still held: the change goes on";
     spectrum.mouseUp (at (xOfFrequency (150.0)));
     spectrum.mouseDrag (at (xOfFrequency (900.0))); // released: nothing moves
 
-    ASSERT_EQ (reports.size(), 3u);
-    EXPECT_NEAR (reports[1].low, 300.0f, 0.05f);
+    ASSERT_EQ (reportSequence(), oneChange (SpectrumVisualizer::lowMarker, 3));
+    EXPECT_NEAR (reports[2].hz, 300.0f, 0.05f);
+    EXPECT_NEAR (reports[3].hz, 150.0f, 0.05f);
     EXPECT_NEAR (spectrum.getMarkerLowHz(), 150.0f, 0.05f);
+}
+
+// A press whose release never came (the window lost it) ends the old drag's
+// change before anything else happens.
+TEST_F (SpectrumMarkers, APressEndsADragWhoseReleaseWasLost)
+{
+    spectrum.setBandLimits (200.0f, 2000.0f);
+    spectrum.mouseDown (at (xOfFrequency (2000.0)));
+    spectrum.mouseDrag (at (xOfFrequency (3000.0)));
+
+    spectrum.mouseDown (at (xOfFrequency (200.0)));
+    EXPECT_EQ (reportSequence(), oneChange (SpectrumVisualizer::highMarker, 1));
+
+    spectrum.mouseDrag (at (xOfFrequency (100.0)));
+    spectrum.mouseUp (at (xOfFrequency (100.0)));
+    const auto sequence = reportSequence();
+    ASSERT_EQ (sequence.size(), 6u);
+    EXPECT_EQ (std::vector<std::string> (sequence.begin() + 3, sequence.end()),
+               oneChange (SpectrumVisualizer::lowMarker, 1));
+}
+
+TEST_F (SpectrumMarkers, APressAndReleaseWithoutAMoveReportsNothing)
+{
+    spectrum.mouseDown (at (36.0f));
+    spectrum.mouseUp (at (36.0f));
+    EXPECT_TRUE (reports.empty());
 }
 
 TEST_F (SpectrumMarkers, ADoubleClickResetsTheNearerMarker)
@@ -198,6 +261,7 @@ TEST_F (SpectrumMarkers, ADoubleClickResetsTheNearerMarker)
         float expectedLow, expectedHigh;
     };
 
+    constexpr int low = SpectrumVisualizer::lowMarker, high = SpectrumVisualizer::highMarker;
     const auto x200 = xOfFrequency (200.0), x2000 = xOfFrequency (2000.0);
     const auto equal = equalDistances();
     const Case cases[] {
@@ -210,13 +274,16 @@ TEST_F (SpectrumMarkers, ADoubleClickResetsTheNearerMarker)
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         spectrum.setBandLimits (c.low, c.high);
         reports.clear();
         spectrum.mouseDoubleClick (at (c.x, 2));
 
-        ASSERT_EQ (reports.size(), 1u) << c.what;
-        EXPECT_EQ (reports[0].low, c.expectedLow) << c.what;
-        EXPECT_EQ (reports[0].high, c.expectedHigh) << c.what;
+        const auto marker = c.expectedLow != c.low ? low : high;
+        ASSERT_EQ (reportSequence(), oneChange (marker, 1)) << "only the marker reset, in a change of its own";
+        EXPECT_EQ (reports[1].hz, marker == low ? 20.0f : 20000.0f);
+        EXPECT_EQ (spectrum.getMarkerLowHz(), c.expectedLow);
+        EXPECT_EQ (spectrum.getMarkerHighHz(), c.expectedHigh);
     }
 }
 
@@ -239,15 +306,18 @@ TEST_F (SpectrumMarkers, WithTheChartOffTheMouseChangesNothing)
     EXPECT_EQ (spectrum.getMarkerHighHz(), 2000.0f);
 }
 
-TEST_F (SpectrumMarkers, SwitchingTheChartOffMidDragStopsTheDrag)
+TEST_F (SpectrumMarkers, SwitchingTheChartOffMidDragStopsTheDragAndTheReleaseEndsIt)
 {
     spectrum.mouseDown (at (36.0f));
     spectrum.mouseDrag (at (xOfFrequency (100.0)));
     spectrum.setChartEnabled (false);
     spectrum.mouseDrag (at (xOfFrequency (400.0)));
 
-    EXPECT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports.size(), 2u);
     EXPECT_NEAR (spectrum.getMarkerLowHz(), 100.0f, 0.02f);
+
+    spectrum.mouseUp (at (xOfFrequency (400.0)));
+    EXPECT_EQ (reportSequence(), oneChange (SpectrumVisualizer::lowMarker, 1));
 }
 
 TEST_F (SpectrumMarkers, HoveringNearAMarkerShowsTheResizeCursor)

@@ -1,6 +1,8 @@
 // Change gestures as the host sees them while the user drags a control of the
-// hosted window: every gesture the window begins has to end, also when the
-// host closes the window while the mouse button is still held.
+// hosted window: a drag is one gesture on the control's parameter alone, open
+// for as long as the button is held (also while the pointer rests), and every
+// gesture the window begins has to end, also when the host closes the window
+// while the mouse button is still held.
 
 #include "HostGestureLog.h"
 #include "HostedEditorWindow.h"
@@ -17,12 +19,15 @@ namespace
 {
 struct DragCase
 {
+    const char* name;
     const char* parameterId;
     juce::Point<int> pressAt;    // in the editor
     juce::Point<int> dragBy;     // in pixels, over several motion events
+    // How long the pointer rests, the button held, halfway through the drag.
+    std::chrono::milliseconds restHalfway { 0 };
 };
 
-void PrintTo (const DragCase& dragCase, std::ostream* os) { *os << dragCase.parameterId; }
+void PrintTo (const DragCase& dragCase, std::ostream* os) { *os << dragCase.name; }
 
 class EditorGestureHostedTest : public ::testing::TestWithParam<DragCase>
 {
@@ -31,11 +36,12 @@ protected:
     std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load();
 };
 
-TEST_P (EditorGestureHostedTest, ClosingTheWindowMidDragEndsTheGestureAndKeepsTheValue)
+TEST_P (EditorGestureHostedTest, ADragIsOneGestureUntilTheWindowClosesWithTheButtonHeld)
 {
     const auto& dragCase = GetParam();
     auto* dragged = plugin->parameter (dragCase.parameterId);
     ASSERT_NE (dragged, nullptr);
+    const auto index = dragged->getParameterIndex();
 
     HostGestureLog log (plugin->instance());
 
@@ -46,24 +52,30 @@ TEST_P (EditorGestureHostedTest, ClosingTheWindowMidDragEndsTheGestureAndKeepsTh
     auto window = std::make_unique<HostedEditorWindow> (plugin->instance());
     ASSERT_TRUE (waitUntilPainted (*window));
 
-    const auto start = window->screenPositionOf (dragCase.pressAt);
-    x11.moveTo (start.x, start.y);
-    runMessageLoopFor (50ms);
-    x11.pressButton (1);
-    runMessageLoopFor (50ms);
-
     constexpr int steps = 8;
+    window->pressAt (dragCase.pressAt);
+    window->dragTo (dragCase.pressAt + dragCase.dragBy / 2, steps / 2);
 
-    for (int step = 1; step <= steps; ++step)
+    if (dragCase.restHalfway > 0ms)
     {
-        x11.moveTo (start.x + dragCase.dragBy.x * step / steps, start.y + dragCase.dragBy.y * step / steps);
-        runMessageLoopFor (30ms);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return dragged->getValue() != valueBefore; }, 2s))
+            << "the first half of the drag did not move the parameter";
+        runMessageLoopFor (dragCase.restHalfway);
+        EXPECT_EQ (log.ended[index], 0) << "the gesture ended while the button was held still";
     }
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return log.begun[dragged->getParameterIndex()] == 1; }, 2s))
+    const auto valueHalfway = dragged->getValue();
+    window->dragTo (dragCase.pressAt + dragCase.dragBy, steps - steps / 2);
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return log.begun[index] == 1; }, 2s))
         << "the host never saw the drag's gesture begin";
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return dragged->getValue() != valueBefore; }, 2s))
-        << "the drag did not move the parameter";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dragged->getValue() != valueHalfway; }, 2s))
+        << "the second half of the drag did not move the parameter";
+    runMessageLoopFor (100ms);
+    EXPECT_EQ (log.begun[index], 1) << "the drag was more than one gesture";
+    EXPECT_EQ (log.ended[index], 0) << "the gesture ended with the button still held";
+    EXPECT_EQ (log.openGestures(), dragged->getName (64) + " (1 begun, 0 ended)")
+        << "a gesture on another parameter";
     const auto valueDragged = dragged->getValue();
 
     // The host closes the window with the button still down; the release comes
@@ -76,17 +88,21 @@ TEST_P (EditorGestureHostedTest, ClosingTheWindowMidDragEndsTheGestureAndKeepsTh
 
     for (auto* parameter : plugin->instance().getParameters())
     {
-        const auto index = parameter->getParameterIndex();
         SCOPED_TRACE (parameter->getName (64).toStdString());
-        EXPECT_EQ (log.ended[index], log.begun[index]) << "a gesture was left open";
+        EXPECT_EQ (log.ended[parameter->getParameterIndex()], log.begun[parameter->getParameterIndex()])
+            << "a gesture was left open";
     }
 
-    EXPECT_EQ (log.ended[dragged->getParameterIndex()], 1);
+    EXPECT_EQ (log.ended[index], 1);
     EXPECT_EQ (dragged->getValue(), valueDragged) << "closing the window undid the drag";
 }
 
-// A rotary knob (vertical drags) and the linear style slider.
+// A rotary knob (vertical drags), the same knob held still for well over a
+// second halfway (nothing may take a drag the user still holds for a lost
+// one), and the linear style slider.
 INSTANTIATE_TEST_SUITE_P (Controls, EditorGestureHostedTest,
-                          ::testing::Values (DragCase { "threshold", thresholdKnobCentre, { 0, -60 } },
-                                             DragCase { "style", { 120, 391 }, { 300, 0 } }));
+                          ::testing::Values (DragCase { "threshold", "threshold", thresholdKnobCentre, { 0, -60 } },
+                                             DragCase { "thresholdHeldStill", "threshold", thresholdKnobCentre,
+                                                        { 0, -60 }, 1500ms },
+                                             DragCase { "style", "style", { 120, 391 }, { 300, 0 } }));
 } // namespace

@@ -33,7 +33,14 @@ TEST (SpectrumAllocation, AnalysisSettersAndMarkersAllocateNothingAfterConstruct
     spectrum.setVisible (true);
 
     float reportedLow = 0.0f;
-    spectrum.onBandChanged = [&reportedLow] (float low, float) { reportedLow = low; };
+    int changesEnded = 0;
+    spectrum.onMarkerChangeStarted = [] (int) {};
+    spectrum.onMarkerMoved = [&reportedLow] (int marker, float hz)
+    {
+        if (marker == SpectrumVisualizer::lowMarker)
+            reportedLow = hz;
+    };
+    spectrum.onMarkerChangeEnded = [&changesEnded] (int) { ++changesEnded; };
 
     const auto tone = sum (sine (1000.0, 48000.0), sine (3000.0, 48000.0, 0.1f));
     const auto events = std::vector<juce::MouseEvent> { eventAt (spectrum, 36.0f), eventAt (spectrum, 300.0f),
@@ -72,4 +79,5 @@ TEST (SpectrumAllocation, AnalysisSettersAndMarkersAllocateNothingAfterConstruct
 
     EXPECT_GT (spectrum.getHarmonicBars()[16], 0.0f) << "the analysis must have run";
     EXPECT_EQ (reportedLow, 20.0f);
+    EXPECT_EQ (changesEnded, 200) << "each tick's reset of the low marker";
 }

@@ -140,7 +140,26 @@ ScreenRect HostedEditorWindow::screenRectOf (juce::ComponentPeer* peer)
     return *rect;
 }
 
-void HostedEditorWindow::clickAt (juce::Point<int> editorPoint)
+void HostedEditorWindow::clickAt (juce::Point<int> editorPoint, int clicks)
+{
+    for (int click = 0; click < clicks; ++click)
+    {
+        if (click == 0)
+        {
+            pressAt (editorPoint);
+        }
+        else
+        {
+            input.pressButton (1);
+            runMessageLoopFor (std::chrono::milliseconds (30));
+        }
+
+        input.releaseButton (1);
+        runMessageLoopFor (std::chrono::milliseconds (30));
+    }
+}
+
+void HostedEditorWindow::pressAt (juce::Point<int> editorPoint)
 {
     const auto target = screenPositionOf (editorPoint);
     const auto view = waitForPluginView();
@@ -158,8 +177,20 @@ void HostedEditorWindow::clickAt (juce::Point<int> editorPoint)
                                   + " is)");
 
     input.pressButton (1);
+    pointerPosition = target;
     runMessageLoopFor (std::chrono::milliseconds (30));
-    input.releaseButton (1);
-    runMessageLoopFor (std::chrono::milliseconds (30));
+}
+
+void HostedEditorWindow::dragTo (juce::Point<int> editorPoint, int steps, std::chrono::milliseconds pause)
+{
+    const auto start = pointerPosition;
+    const auto distance = screenPositionOf (editorPoint) - start;
+
+    for (int step = 1; step <= steps; ++step)
+    {
+        pointerPosition = start + distance * step / steps;
+        input.moveTo (pointerPosition.x, pointerPosition.y);
+        runMessageLoopFor (pause);
+    }
 }
 } // namespace quillmarsh::testing

@@ -51,11 +51,21 @@ public:
     juce::Point<int> screenPositionOf (juce::Point<int> editorPoint);
 
     // Clicks the left button at a point of the editor as a user does: the pointer
-    // moves there, then the button goes down and up, each as an X event through
-    // the X server, with the message loop running in between. Throws
-    // std::runtime_error when the plug-in's window is not the one under that point
-    // (another window covering it would get the click).
-    void clickAt (juce::Point<int> editorPoint);
+    // moves there, then the button goes down and up (twice for a double-click),
+    // each as an X event through the X server, with the message loop running in
+    // between. Throws std::runtime_error when the plug-in's window is not the one
+    // under that point (another window covering it would get the click).
+    void clickAt (juce::Point<int> editorPoint, int clicks = 1);
+
+    // The first half of a drag: the pointer moves to a point of the editor and
+    // the left button goes down there and stays down. Throws as clickAt does.
+    void pressAt (juce::Point<int> editorPoint);
+
+    // With the button held (pressAt): the pointer moves on to a point of the
+    // editor in equal steps, one X motion event each, with the message loop
+    // running for `pause` after each. The button stays down.
+    void dragTo (juce::Point<int> editorPoint, int steps,
+                 std::chrono::milliseconds pause = std::chrono::milliseconds (30));
 
     X11Input& x11() { return input; }
 
@@ -64,6 +74,8 @@ private:
     ScreenRect screenRectOf (juce::ComponentPeer* peer);
 
     X11Input input;
+    // Where pressAt and dragTo left the pointer, on the screen.
+    juce::Point<int> pointerPosition;
     juce::AudioProcessorEditor* hostedEditor = nullptr;
     std::unique_ptr<juce::DocumentWindow> documentWindow;
 };

@@ -1,7 +1,7 @@
--- Run by ardour7-lua (Ardour's engine without its window) from
--- hidden-drag-touch.sh:
+-- Run by ardour7-lua (Ardour's engine without its window) from the by-hand
+-- checks of Ardour's window (ardour-gui.sh):
 --
---   ardour7-lua hidden-drag-touch-session.lua SESSION_DIR SESSION_NAME MODULE
+--   ardour7-lua track-session.lua SESSION_DIR SESSION_NAME MODULE
 --
 -- Makes a new session with the Dummy backend ("Silence", 48 kHz, the engine
 -- state the GUI is then given): one stereo track "Track" with Quillmarsh
@@ -9,7 +9,7 @@
 -- and saves it. Checks that Ardour's VST3 scan found Quillmarsh at MODULE (the
 -- bundle under test). Prints "@@ param INDEX NAME" for each parameter.
 local dir, name, module = arg[1], arg[2], arg[3]
-assert(dir and name and module, "usage: ardour7-lua hidden-drag-touch-session.lua SESSION_DIR SESSION_NAME MODULE")
+assert(dir and name and module, "usage: ardour7-lua track-session.lua SESSION_DIR SESSION_NAME MODULE")
 
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 if backend:isnil() then error("Ardour has no Dummy backend") end

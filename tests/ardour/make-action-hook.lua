@@ -1,6 +1,7 @@
--- Run by ardour7-lua (the Lua 5.3 Ardour's GUI runs) from hidden-drag-touch.sh:
+-- Run by ardour7-lua (the Lua 5.3 Ardour's GUI runs) from the by-hand checks
+-- of Ardour's window (ardour-gui.sh):
 --
---   ardour7-lua hidden-drag-touch-make-hook.lua HOOK_SOURCE NAME OUT
+--   ardour7-lua make-action-hook.lua HOOK_SOURCE NAME OUT
 --
 -- Writes to OUT the state Ardour 7.3's Script Manager saves for an Action Hook
 -- (Edit > Lua Scripts > Script Manager > Action Hooks), before base64: the
@@ -9,7 +10,7 @@
 -- each written with %q. The shell script puts it,
 -- base64-encoded, in a <LuaCallback> of the private config's ui_scripts.
 local source_path, name, out_path = arg[1], arg[2], arg[3]
-assert(source_path and name and out_path, "usage: ardour7-lua hidden-drag-touch-make-hook.lua HOOK_SOURCE NAME OUT")
+assert(source_path and name and out_path, "usage: ardour7-lua make-action-hook.lua HOOK_SOURCE NAME OUT")
 local f = assert(io.open(source_path))
 local source = f:read("a")
 f:close()
