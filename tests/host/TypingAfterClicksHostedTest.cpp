@@ -12,8 +12,8 @@
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
 #include "QuillmarshWindowProbes.h"
-#include "TempHome.h"
 #include "TopLevelWindows.h"
+#include "WindowManagerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +60,12 @@ const std::vector<Sequence> sequences {
     { "knob held, background quick", { { thresholdKnobCentre, Click::held }, { background, Click::quick } } },
 };
 
-class TypingAfterClicksHostedTest : public ::testing::Test
+class TypingAfterClicksHostedTest : public WindowManagerTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (x11.windowManagerIsRunning()) << "these tests need a window manager on the display";
-        // Away from the window: a hovered button is drawn brighter.
-        x11.moveTo (1900, 1060);
+        WindowManagerTest::SetUp();
         ASSERT_TRUE (waitUntilPainted (window));
     }
 
@@ -97,10 +95,8 @@ protected:
         runMessageLoopFor (200ms);
     }
 
-    TempHome home;
-    std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load();
     HostedEditorWindow window { plugin->instance() };
-    X11Input& x11 = window.x11();
+    X11Input& x11 = pointer;
 };
 
 TEST_F (TypingAfterClicksHostedTest, AValueTypedIntoTheThresholdBoxAfterAnyClicksIsTaken)
