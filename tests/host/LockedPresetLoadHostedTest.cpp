@@ -12,6 +12,7 @@
 
 #include "ExpectedParameters.h"
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
 #include "RawVst3Plugin.h"
 #include "TempHome.h"
 #include "X11Input.h"
@@ -340,21 +341,13 @@ TEST_P (LockedPresetLoadHostedTest, HostLearnsThePresetsValuesAfterTheLoadWithou
         editor = std::make_unique<OpenEditor> (controller);
 
     // Runs the host's loop: the run loop the editor uses, or, without an
-    // editor, nothing but waiting while the plug-in's own thread works.
+    // editor, the test's own (the plug-in's own thread does the work).
     const auto runHostLoopUntil = [&] (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
     {
         if (editor != nullptr)
             return editor->hostLoop().runUntil (condition, timeout);
 
-        for (const auto end = std::chrono::steady_clock::now() + timeout; ! condition();)
-        {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-
-            std::this_thread::sleep_for (5ms);
-        }
-
-        return true;
+        return runMessageLoopUntil (condition, timeout);
     };
 
     // Save a preset with one threshold, then move the threshold on.

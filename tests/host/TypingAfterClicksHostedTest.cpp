@@ -72,14 +72,14 @@ protected:
     void click (ClickOn c)
     {
         const auto target = window.screenPositionOf (c.place);
-        x11.moveTo (target.x, target.y);
+        pointer.moveTo (target.x, target.y);
         runMessageLoopFor (60ms);
-        x11.pressButton (1);
+        pointer.pressButton (1);
 
         if (c.kind == Click::held)
             runMessageLoopFor (100ms);
 
-        x11.releaseButton (1);
+        pointer.releaseButton (1);
         runMessageLoopFor (300ms);
     }
 
@@ -87,16 +87,15 @@ protected:
     {
         for (const auto ch : text)
         {
-            x11.tapKey (ch == '-' ? static_cast<unsigned long> (XK_minus) : static_cast<unsigned long> (ch));
+            pointer.tapKey (ch == '-' ? static_cast<unsigned long> (XK_minus) : static_cast<unsigned long> (ch));
             runMessageLoopFor (30ms);
         }
 
-        x11.tapKey (XK_Return);
+        pointer.tapKey (XK_Return);
         runMessageLoopFor (200ms);
     }
 
     HostedEditorWindow window { plugin->instance() };
-    X11Input& x11 = pointer;
 };
 
 TEST_F (TypingAfterClicksHostedTest, AValueTypedIntoTheThresholdBoxAfterAnyClicksIsTaken)
@@ -133,31 +132,31 @@ TEST_F (TypingAfterClicksHostedTest, TheSaveDialogTakesTheNameTypedAfterAnyClick
         for (const auto& c : sequence.clicks)
             click (c);
 
-        auto before = topLevelWindows (x11);
+        auto before = topLevelWindows (pointer);
         click ({ presetDisplay, Click::quick });
-        const auto menu = waitForNewTopLevelWindow (x11, before, 300ms);
+        const auto menu = waitForNewTopLevelWindow (pointer, before, 300ms);
         ASSERT_NE (menu, 0u) << "no menu showed";
 
-        before = topLevelWindows (x11);
+        before = topLevelWindows (pointer);
 
         for (int i = 0; i < 3; ++i)
         {
-            x11.tapKey (XK_Down);
+            pointer.tapKey (XK_Down);
             runMessageLoopFor (60ms);
         }
 
-        x11.tapKey (XK_Return);
-        ASSERT_TRUE (waitUntilGone (x11, menu)) << "the menu did not take its keys";
-        const auto dialog = waitForNewTopLevelWindow (x11, before, 300ms);
+        pointer.tapKey (XK_Return);
+        ASSERT_TRUE (waitUntilGone (pointer, menu)) << "the menu did not take its keys";
+        const auto dialog = waitForNewTopLevelWindow (pointer, before, 300ms);
         ASSERT_NE (dialog, 0u) << "no save dialog showed";
 
         type (name);
-        const auto closed = waitUntilGone (x11, dialog);
+        const auto closed = waitUntilGone (pointer, dialog);
 
         if (! closed)
         {
-            x11.tapKey (XK_Escape);
-            waitUntilGone (x11, dialog);
+            pointer.tapKey (XK_Escape);
+            waitUntilGone (pointer, dialog);
         }
 
         EXPECT_TRUE (closed) << "Return did not close the dialog";
