@@ -35,10 +35,12 @@ build_packages=(
 test_packages=(
     libgtest-dev xvfb xauth x11-utils
     libasound2 libfreetype6 libfontconfig1
-    # The hosted window tests click through the X server's XTEST extension.
-    libxtst-dev
-    # Some run under a window manager, as on a desktop.
-    openbox
+    # The hosted window tests click through the X server's XTEST extension and
+    # read the time stamps of those clicks through its input extension.
+    libxtst-dev libxi-dev
+    # Some run under a window manager, as on a desktop, some of them also on an
+    # X server whose clock runs slow (libfaketime).
+    openbox faketime
 )
 
 # mingw-w64 (posix threads) and its zlib; Wine to run the smoke test. (The
@@ -47,7 +49,7 @@ test_packages=(
 # a private Xvfb display and clicks it through XTEST (the X display agent).
 windows_packages=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
-    xvfb x11-utils libxtst-dev
+    xvfb x11-utils libxtst-dev libxi-dev
 )
 
 # ardour7-lua runs Ardour's session engine without its window (the check uses

@@ -3,20 +3,53 @@
 # the whole command. -noreset keeps the server up between clients (by default
 # it resets when its last client leaves, and a test that connects at that
 # moment gets no display); the screen is 24-bit, as a desktop is.
-#   scripts/with-xvfb.sh [--window-manager PROGRAM] COMMAND [ARGS...]
+#   scripts/with-xvfb.sh [--window-manager PROGRAM] [--clock-rate RATE] COMMAND [ARGS...]
 # --window-manager runs a window manager (openbox, say) on the display for the
 # whole command, as a desktop does, and waits until it manages the screen: some
 # faults of windows and the mouse show only under one.
+# --clock-rate runs the X server's clock at RATE times real time (0.02: one of
+# its milliseconds lasts 50 real ones), through Debian's libfaketime. The X
+# server stamps every event and every focus change with that clock, so with a
+# slow one each client's answer to an event falls within the event's
+# millisecond, as it does on a fast machine: races between the time stamps of
+# clients show every time instead of now and then.
 set -euo pipefail
 
+usage() {
+    echo "usage: $0 [--window-manager PROGRAM] [--clock-rate RATE] COMMAND [ARGS...]" >&2
+    exit 2
+}
 window_manager=""
-if [ "${1:-}" = "--window-manager" ]; then
-    if [ "$#" -lt 3 ]; then
-        echo "usage: $0 [--window-manager PROGRAM] COMMAND [ARGS...]" >&2
-        exit 2
+clock_rate=""
+while [ "$#" -gt 0 ]; do
+    case "$1" in
+        --window-manager) [ "$#" -ge 3 ] || usage; window_manager="$2"; shift 2 ;;
+        --clock-rate)
+            [ "$#" -ge 3 ] && [[ "$2" =~ ^[0-9]*\.?[0-9]+$ ]] || usage
+            clock_rate="$2"
+            shift 2
+            ;;
+        *) break ;;
+    esac
+done
+[ "$#" -ge 1 ] || usage
+
+server_environment=()
+if [ -n "$clock_rate" ]; then
+    faketime_library=""
+    for candidate in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+        if [ -f "$candidate" ]; then
+            faketime_library="$candidate"
+            break
+        fi
+    done
+    if [ -z "$faketime_library" ]; then
+        echo "with-xvfb: --clock-rate needs libfaketime (apt-get install faketime)" >&2
+        exit 1
     fi
-    window_manager="$2"
-    shift 2
+    # The clock starts at the real time and runs at the rate given; timeouts the
+    # server waits for run on its clock too.
+    server_environment=(LD_PRELOAD="$faketime_library" FAKETIME="+0 x$clock_rate")
 fi
 
 display=""
@@ -31,7 +64,7 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
-Xvfb "$display" -noreset -nolisten tcp -screen 0 1920x1080x24 >/dev/null 2>&1 &
+env "${server_environment[@]}" Xvfb "$display" -noreset -nolisten tcp -screen 0 1920x1080x24 >/dev/null 2>&1 &
 server=$!
 manager=""
 stop() {

@@ -3,15 +3,21 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace quillmarsh::testing
 {
 struct X11Input::Connection
 {
     Display* display = nullptr;
+    // The X Input extension's major opcode, for its raw press events (0 without it).
+    int inputExtension = 0;
+    unsigned long lastPressTime = 0;
 };
 
 namespace
@@ -39,6 +45,23 @@ X11Input::X11Input() : connection (std::make_unique<Connection>())
         XCloseDisplay (connection->display);
         throw std::runtime_error ("the X server has no XTEST extension");
     }
+
+    // Raw button presses, which the X server reports to every client that asks, with
+    // the event's time, also while another client (the window manager) grabs the
+    // pointer. From version 2.1 of the extension on.
+    int opcode = 0, event = 0, error = 0, inputMajor = 2, inputMinor = 2;
+
+    if (XQueryExtension (connection->display, "XInputExtension", &opcode, &event, &error)
+        && XIQueryVersion (connection->display, &inputMajor, &inputMinor) == Success
+        && (inputMajor > 2 || (inputMajor == 2 && inputMinor >= 1)))
+    {
+        unsigned char bits[XIMaskLen (XI_LASTEVENT)] = {};
+        XISetMask (bits, XI_RawButtonPress);
+        XIEventMask mask { XIAllMasterDevices, static_cast<int> (sizeof (bits)), bits };
+        XISelectEvents (connection->display, DefaultRootWindow (connection->display), &mask, 1);
+        XSync (connection->display, False);
+        connection->inputExtension = opcode;
+    }
 }
 
 X11Input::~X11Input()
@@ -54,7 +77,87 @@ void X11Input::moveTo (int screenX, int screenY)
 
 void X11Input::pressButton (unsigned int button)
 {
-    XTestFakeButtonEvent (connection->display, button, True, CurrentTime);
+    auto* display = connection->display;
+    XTestFakeButtonEvent (display, button, True, CurrentTime);
+    XSync (display, False);
+
+    if (connection->inputExtension == 0)
+        return;
+
+    // The press's raw event; it may come after the reply that ended XSync.
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    auto found = false;
+
+    while (! found && std::chrono::steady_clock::now() < giveUpAt)
+    {
+        while (! found && XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+
+            if (event.type == GenericEvent && event.xcookie.extension == connection->inputExtension
+                && event.xcookie.evtype == XI_RawButtonPress && XGetEventData (display, &event.xcookie))
+            {
+                const auto* raw = static_cast<const XIRawEvent*> (event.xcookie.data);
+                found = static_cast<unsigned int> (raw->detail) == button;
+
+                if (found)
+                    connection->lastPressTime = raw->time;
+
+                XFreeEventData (display, &event.xcookie);
+            }
+        }
+
+        if (! found)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            XSync (display, False);
+        }
+    }
+}
+
+unsigned long X11Input::lastPressTime() const
+{
+    return connection->lastPressTime;
+}
+
+unsigned long X11Input::inputFocus()
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (connection->display, &focus, &revertTo);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+bool X11Input::isWithin (unsigned long window, unsigned long ancestor)
+{
+    auto* display = connection->display;
+    const auto root = DefaultRootWindow (display);
+
+    for (Window current = window; current != 0 && current != root;)
+    {
+        if (current == ancestor)
+            return true;
+
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, current, &rootReturn, &parent, &children, &count) == 0)
+            return false;
+
+        if (children != nullptr)
+            XFree (children);
+
+        current = parent;
+    }
+
+    return false;
+}
+
+void X11Input::setInputFocus (unsigned long window, unsigned long time)
+{
+    XSetInputFocus (connection->display, window, RevertToParent, time);
     XSync (connection->display, False);
 }
 

@@ -71,6 +71,22 @@ public:
     // Whether the pointer's buttons are down, as the X server has them.
     bool anyButtonDown();
 
+    // The X server's time stamp of the latest press made through pressButton:
+    // the time the X server gave the event, which a window manager passes on
+    // (WM_TAKE_FOCUS) and a host answers with.
+    unsigned long lastPressTime() const;
+
+    // The window that has the X input focus (0 when none: PointerRoot or None).
+    unsigned long inputFocus();
+
+    // Whether a window is the given one or lies inside it.
+    bool isWithin (unsigned long window, unsigned long ancestor);
+
+    // Gives a window the X input focus with a time stamp, as a client answering
+    // WM_TAKE_FOCUS does; the X server ignores it when an earlier focus change
+    // had a later time.
+    void setInputFocus (unsigned long window, unsigned long time);
+
     // Whether a window manager that follows the desktop conventions (EWMH)
     // manages the screen.
     bool windowManagerIsRunning();
