@@ -52,19 +52,14 @@ if [ -n "$clock_rate" ]; then
     server_environment=(LD_PRELOAD="$faketime_library" FAKETIME="+0 x$clock_rate")
 fi
 
-display=""
-for n in $(seq 90 189); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-if [ -z "$display" ]; then
-    echo "with-xvfb: no free X display number" >&2
-    exit 1
-fi
-
-env "${server_environment[@]}" Xvfb "$display" -noreset -nolisten tcp -screen 0 1920x1080x24 >/dev/null 2>&1 &
+# Xvfb takes the first free display number itself and writes it, once it takes
+# connections, to the file given by -displayfd: choosing a number here first and
+# starting the server on it afterwards let two runs started together (CTest runs
+# tests side by side) pick the same number, and the second ran on the first's
+# server until that one went away.
+number_file="$(mktemp "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")"
+env "${server_environment[@]}" Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1920x1080x24 \
+    3>"$number_file" >/dev/null 2>&1 &
 server=$!
 manager=""
 stop() {
@@ -74,21 +69,24 @@ stop() {
     fi
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
+    rm -f "$number_file"
 }
 trap stop EXIT
 
-for _ in $(seq 1 100); do
-    if DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then
+display=""
+for _ in $(seq 1 300); do
+    if grep -qx '[0-9][0-9]*' "$number_file" 2>/dev/null; then
+        display=":$(head -n 1 "$number_file")"
         break
     fi
     if ! kill -0 "$server" 2>/dev/null; then
-        echo "with-xvfb: Xvfb $display did not start" >&2
+        echo "with-xvfb: Xvfb did not start" >&2
         exit 1
     fi
     sleep 0.1
 done
-if ! DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then
-    echo "with-xvfb: Xvfb $display does not answer" >&2
+if [ -z "$display" ] || ! DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then
+    echo "with-xvfb: Xvfb does not answer" >&2
     exit 1
 fi
 

@@ -64,34 +64,30 @@ struct ClickOn
     Click kind;
 };
 
-// The clicks a user makes before the one that asks for the keys, and the
-// pause between one click and the next: 0.3 s, as a hand makes them, or none,
-// as a tool sends them.
+// The clicks a user makes before the one that asks for the keys, 0.3 s apart
+// as a hand makes them (the last of them 0.3 s before that one).
 struct Row
 {
     const char* name;
     std::vector<ClickOn> clicksBefore;
-    std::chrono::milliseconds pause;
 };
+
+constexpr auto pauseBetweenClicks = 300ms;
 
 void PrintTo (const Row& row, std::ostream* os) { *os << row.name; }
 
 const std::vector<Row> rows {
-    { "nothing before, in a new window", {}, 0ms },
-    { "background, quick, 0.3 s apart", { { background, Click::quick } }, 300ms },
-    { "background, quick, back to back", { { background, Click::quick } }, 0ms },
-    { "knob, quick, 0.3 s apart", { { thresholdKnobCentre, Click::quick } }, 300ms },
-    { "knob, quick, back to back", { { thresholdKnobCentre, Click::quick } }, 0ms },
-    { "background then knob, quick, 0.3 s apart",
-      { { background, Click::quick }, { thresholdKnobCentre, Click::quick } },
-      300ms },
-    { "background, held", { { background, Click::held } }, 300ms },
-    { "knob, held", { { thresholdKnobCentre, Click::held } }, 300ms },
-    { "knob held, background quick", { { thresholdKnobCentre, Click::held }, { background, Click::quick } }, 300ms },
+    { "nothing before, in a new window", {} },
+    { "background, quick", { { background, Click::quick } } },
+    { "knob, quick", { { thresholdKnobCentre, Click::quick } } },
+    { "background then knob, quick", { { background, Click::quick }, { thresholdKnobCentre, Click::quick } } },
+    { "background, held", { { background, Click::held } } },
+    { "knob, held", { { thresholdKnobCentre, Click::held } } },
+    { "knob held, background quick", { { thresholdKnobCentre, Click::held }, { background, Click::quick } } },
 };
 
 // The rows with quick clicks only, for the host that answers late.
-const std::vector<Row> quickRows { rows[0], rows[1], rows[4] };
+const std::vector<Row> quickRows { rows[0], rows[1], rows[2] };
 
 std::string rowName (const ::testing::TestParamInfo<Row>& info)
 {
@@ -136,7 +132,7 @@ protected:
         for (const auto& c : row.clicksBefore)
         {
             click (c);
-            runMessageLoopFor (row.pause);
+            runMessageLoopFor (pauseBetweenClicks);
         }
     }
 

@@ -17,6 +17,9 @@ struct X11Input::Connection
     Display* display = nullptr;
     // The X Input extension's major opcode, for its raw press events (0 without it).
     int inputExtension = 0;
+    // Presses made through pressButton, and the raw presses reported (by any
+    // client, so they can outnumber ours).
+    int pressesMade = 0, pressesSeen = 0;
     unsigned long lastPressTime = 0;
 };
 
@@ -77,20 +80,27 @@ void X11Input::moveTo (int screenX, int screenY)
 
 void X11Input::pressButton (unsigned int button)
 {
+    XTestFakeButtonEvent (connection->display, button, True, CurrentTime);
+    XSync (connection->display, False);
+    ++connection->pressesMade;
+}
+
+unsigned long X11Input::lastPressTime()
+{
     auto* display = connection->display;
-    XTestFakeButtonEvent (display, button, True, CurrentTime);
-    XSync (display, False);
 
     if (connection->inputExtension == 0)
-        return;
+        return 0;
 
-    // The press's raw event; it may come after the reply that ended XSync.
-    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-    auto found = false;
+    // The raw events of the presses made so far; they may come some time after
+    // the press (the window manager may hold the pointer for a moment).
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (10);
 
-    while (! found && std::chrono::steady_clock::now() < giveUpAt)
+    while (connection->pressesSeen < connection->pressesMade && std::chrono::steady_clock::now() < giveUpAt)
     {
-        while (! found && XPending (display) > 0)
+        XSync (display, False);
+
+        while (XPending (display) > 0)
         {
             XEvent event;
             XNextEvent (display, &event);
@@ -98,27 +108,17 @@ void X11Input::pressButton (unsigned int button)
             if (event.type == GenericEvent && event.xcookie.extension == connection->inputExtension
                 && event.xcookie.evtype == XI_RawButtonPress && XGetEventData (display, &event.xcookie))
             {
-                const auto* raw = static_cast<const XIRawEvent*> (event.xcookie.data);
-                found = static_cast<unsigned int> (raw->detail) == button;
-
-                if (found)
-                    connection->lastPressTime = raw->time;
-
+                connection->lastPressTime = static_cast<const XIRawEvent*> (event.xcookie.data)->time;
+                ++connection->pressesSeen;
                 XFreeEventData (display, &event.xcookie);
             }
         }
 
-        if (! found)
-        {
+        if (connection->pressesSeen < connection->pressesMade)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            XSync (display, False);
-        }
     }
-}
 
-unsigned long X11Input::lastPressTime() const
-{
-    return connection->lastPressTime;
+    return connection->pressesSeen >= connection->pressesMade ? connection->lastPressTime : 0;
 }
 
 unsigned long X11Input::inputFocus()

@@ -73,8 +73,10 @@ public:
 
     // The X server's time stamp of the latest press made through pressButton:
     // the time the X server gave the event, which a window manager passes on
-    // (WM_TAKE_FOCUS) and a host answers with.
-    unsigned long lastPressTime() const;
+    // (WM_TAKE_FOCUS) and a host answers with. Waits for the X server to report
+    // it; 0 when it does not (an X server without version 2.1 of the input
+    // extension).
+    unsigned long lastPressTime();
 
     // The window that has the X input focus (0 when none: PointerRoot or None).
     unsigned long inputFocus();
