@@ -24,6 +24,7 @@
 #include "HostedEditorWindow.h"
 #include "HostedPlugin.h"
 #include "QuillmarshWindowProbes.h"
+#include "Snapshots.h"
 #include "TopLevelWindows.h"
 #include "WindowManagerTest.h"
 
@@ -34,6 +35,7 @@
 #include <X11/keysym.h>
 
 #include <cstdint>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +187,15 @@ protected:
 
     bool thresholdIs (float dB) { return plugin->getText ("threshold").getFloatValue() == dB; }
 
+    // The window as it shows when a row fails, for a person to look at.
+    void saveWhatTheWindowShows()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto file = saveSnapshot (window.screenshotOfPluginView(),
+                                        juce::String ("typing-") + test->test_suite_name() + "-" + test->name());
+        std::cout << "the window as it shows: " << file.getFullPathName() << std::endl;
+    }
+
     HostedEditorWindow window { plugin->instance() };
     unsigned long view = 0;
 };
@@ -205,8 +216,12 @@ TEST_P (TypingAfterClicksHostedTest, AValueTypedIntoTheThresholdBoxIsTaken)
     EXPECT_TRUE (waitForFocusWithin (view)) << whereTheFocusIs();
 
     type ("-27");
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return thresholdIs (-27.0f); }, 10s))
-        << "typed -27, the threshold is " << plugin->getText ("threshold") << " dB; " << whereTheFocusIs();
+    const auto taken = runMessageLoopUntil ([&] { return thresholdIs (-27.0f); }, 10s);
+    EXPECT_TRUE (taken) << "typed -27, the threshold is " << plugin->getText ("threshold") << " dB; "
+                        << whereTheFocusIs();
+
+    if (! taken)
+        saveWhatTheWindowShows();
 }
 
 TEST_P (TypingAfterClicksHostedTest, TheSaveDialogTakesTheNameTyped)
@@ -259,8 +274,12 @@ TEST_P (LateHostAnswerHostedTest, TheHostsAnswerDoesNotTakeTheKeys)
     pointer.setInputFocus (window.topLevelWindow(), clickTime);
 
     type ("-27");
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return thresholdIs (-27.0f); }, 10s))
-        << "typed -27, the threshold is " << plugin->getText ("threshold") << " dB; " << whereTheFocusIs();
+    const auto taken = runMessageLoopUntil ([&] { return thresholdIs (-27.0f); }, 10s);
+    EXPECT_TRUE (taken) << "typed -27, the threshold is " << plugin->getText ("threshold") << " dB; "
+                        << whereTheFocusIs();
+
+    if (! taken)
+        saveWhatTheWindowShows();
 }
 
 // After a click in another window of the host's (a DAW's mixer, say), the keys
