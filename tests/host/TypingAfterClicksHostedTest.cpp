@@ -191,8 +191,8 @@ protected:
     void saveWhatTheWindowShows()
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const auto file = saveSnapshot (window.screenshotOfPluginView(),
-                                        juce::String ("typing-") + test->test_suite_name() + "-" + test->name());
+        const auto name = (juce::String ("typing-") + test->test_suite_name() + "-" + test->name()).replaceCharacter ('/', '-');
+        const auto file = saveSnapshot (window.screenshotOfPluginView(), name);
         std::cout << "the window as it shows: " << file.getFullPathName() << std::endl;
     }
 
