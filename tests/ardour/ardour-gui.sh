@@ -10,7 +10,9 @@
 #                                    the script again, with the arguments
 #                                    given, on a private Xvfb display with
 #                                    openbox (scripts/with-xvfb.sh), which
-#                                    lives as long as the script
+#                                    lives as long as the script (and again
+#                                    on another display when the Xvfb serving
+#                                    it is not the one with-xvfb.sh started)
 #   ardour_gui_prepare NAME PARAMS   a private HOME in a new temp folder
 #                                    (Ardour's config, its plug-in cache and
 #                                    the plug-in's ~/.config land there); the
@@ -37,8 +39,13 @@
 #                                    parameter-probe.lua, probes "setup" (the
 #                                    parameters of MODE touch go to Touch) and
 #                                    shows the Mixer page
-# and then drives Ardour with the helpers below. The work folder ($work) goes
-# when the script ends (unless keep is 1); everything started is ended.
+# and then drives Ardour with the helpers below: open_editor (the plug-in's
+# window, its view's place and X window), probe (the parameters as Ardour has
+# them), look and wait_painted (a part of a window's pixels, until drawn),
+# focus_where and wait_focus_in (the X input focus, against the windows named
+# with known_window: Ardour's main, Scripting and plug-in windows and the
+# plug-in's view). The work folder ($work) goes when the script ends (unless
+# keep is 1); everything started is ended.
 
 # --- arguments, checks and the private display -----------------------------------
 # Reads the arguments [--shots DIR] [--keep] BUNDLE into shots, keep and
