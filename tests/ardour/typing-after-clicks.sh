@@ -249,10 +249,12 @@ for r in $(seq 1 "$rounds"); do
     wait_focus_in "$lua_win" 10 || fail "round $r: the X focus did not come to the Scripting window ($(focus_where))"
     wait_box closed 5 || fail "round $r: THRESHOLD's value box is still open before the round"
     read -r bx by < <(at_editor "$box_x" "$box_y")
+    read -r gx gy < <(at_editor "$background_x" "$background_y")
+    read -r kx ky < <(at_editor "$knob_x" "$knob_y")
     case "$kind" in
         nothing) clicks "$bx" "$by" ;;
-        background) clicks $(at_editor "$background_x" "$background_y") "$bx" "$by" ;;
-        knob) clicks $(at_editor "$knob_x" "$knob_y") "$bx" "$by" ;;
+        background) clicks "$gx" "$gy" "$bx" "$by" ;;
+        knob) clicks "$kx" "$ky" "$bx" "$by" ;;
     esac
     clicked=$(now_ms)
     opened=no
@@ -261,7 +263,6 @@ for r in $(seq 1 "$rounds"); do
     wait_until $((clicked + reaction_ms))
     focus_before="$(focus_where)"
     type_text "$value"
-    returned=$(now_ms)
     settled=no
     wait_traced "[ \"\$(box_state)\" = closed ] && near \"\$(traced_db)\" $value" 3 && settled=yes
     focus_after="$(focus_where)"
@@ -275,7 +276,7 @@ for r in $(seq 1 "$rounds"); do
         # Left open (the keys went elsewhere): a click on the background
         # closes it, so that the next round starts alike.
         note="box left open after Return; closed by a click on the background"
-        clicks $(at_editor "$background_x" "$background_y")
+        clicks "$gx" "$gy"
         wait_box closed 5 || fail "round $r: THRESHOLD's value box does not close"
         probe "round-$r-closed" >/dev/null
     fi
@@ -301,7 +302,9 @@ open_menu_item() {
     wait_focus_in "$lua_win" 10 || fail "the X focus did not come to the Scripting window ($(focus_where))"
     before_root="$(root_children)"
     t0=$(now_ms)
-    clicks $(at_editor "$display_x" "$display_y")
+    local dx dy
+    read -r dx dy < <(at_editor "$display_x" "$display_y")
+    clicks "$dx" "$dy"
     menu="$(wait_menu "$before_root" "$1" 30)" || fail "the preset menu was not shown within 30 s"
     t_menu=$(now_ms)
     read -r mx my < <(origin "$menu")
