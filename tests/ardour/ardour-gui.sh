@@ -10,7 +10,9 @@
 #                                    the script again, with the arguments
 #                                    given, on a private Xvfb display with
 #                                    openbox (scripts/with-xvfb.sh), which
-#                                    lives as long as the script
+#                                    lives as long as the script (and again
+#                                    on another display when the Xvfb serving
+#                                    it is not the one with-xvfb.sh started)
 #   ardour_gui_prepare NAME PARAMS   a private HOME in a new temp folder
 #                                    (Ardour's config, its plug-in cache and
 #                                    the plug-in's ~/.config land there); the
@@ -37,8 +39,13 @@
 #                                    parameter-probe.lua, probes "setup" (the
 #                                    parameters of MODE touch go to Touch) and
 #                                    shows the Mixer page
-# and then drives Ardour with the helpers below. The work folder ($work) goes
-# when the script ends (unless keep is 1); everything started is ended.
+# and then drives Ardour with the helpers below: open_editor (the plug-in's
+# window, its view's place and X window), probe (the parameters as Ardour has
+# them), look and wait_painted (a part of a window's pixels, until drawn),
+# focus_where and wait_focus_in (the X input focus, against the windows named
+# with known_window: Ardour's main, Scripting and plug-in windows and the
+# plug-in's view). The work folder ($work) goes when the script ends (unless
+# keep is 1); everything started is ended.
 
 # --- arguments, checks and the private display -----------------------------------
 # Reads the arguments [--shots DIR] [--keep] BUNDLE into shots, keep and
@@ -86,6 +93,20 @@ ardour_gui_check() {
     # which lives as long as the script: the script runs itself again under it.
     if [ -z "${QUILLMARSH_ARDOUR_PRIVATE_DISPLAY:-}" ]; then
         QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox "$0" "$@"
+    fi
+    # with-xvfb.sh takes a display number no server holds yet; two of them
+    # starting at once (other checks on this machine) can take the same one:
+    # the second one's Xvfb then gives up, and it goes on with the first one's
+    # server, windows and window manager. The display is this script's only
+    # when the Xvfb serving it is the one its with-xvfb.sh (the parent) started;
+    # else the script starts again on another display.
+    local server
+    server="$(pgrep -P "$PPID" -x Xvfb || true)"
+    if [ -z "$server" ] || ! tr '\0' ' ' <"/proc/$server/cmdline" | grep -q "^Xvfb $DISPLAY "; then
+        local tries="${QUILLMARSH_ARDOUR_DISPLAY_TRIES:-0}"
+        [ "$tries" -lt 3 ] || die "display $DISPLAY is not this script's own (its Xvfb did not start), $((tries + 1)) times"
+        echo "$check_name: display $DISPLAY is not this script's own (its Xvfb did not start); starting again on another" >&2
+        QUILLMARSH_ARDOUR_DISPLAY_TRIES=$((tries + 1)) exec "$root/scripts/with-xvfb.sh" --window-manager openbox "$0" "$@"
     fi
 
     if [ -z "$shots" ]; then
@@ -272,16 +293,122 @@ open_plugin_window() {
     done
     return 1
 }
+# The plug-in's own X window inside Ardour's plug-in window: the innermost
+# of the widest descendants (Ardour's container holds it, at the same size).
+view_window() {
+    xwininfo -tree -id "$1" | awk '
+        match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+$/) {
+            split($(NF - 1), g, /[x+]/)
+            if (g[1] * g[2] >= best) { best = g[1] * g[2]; id = $1 }
+        }
+        END { print id }'
+}
 # Opens the plug-in window from the mixer strip and finds Quillmarsh's view
-# in it: plug_win, and the view's place and size on the screen (ex ey ew eh).
+# in it: plug_win, the view's X window (view_win) and its place and size on
+# the screen (ex ey ew eh), once the view is painted (its header shows its
+# light text and no longer changes).
 open_editor() {
     phase open
     plug_win="$(open_plugin_window)" || fail "double-clicking Quillmarsh in the mixer strip opened no plug-in window"
-    sleep 2
+    local deadline=$(($(now_ms) + 30000))
+    ew=0 eh=0
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        read -r ex ey ew eh < <(editor_origin "$plug_win")
+        [ "${ew:-0}" -ge 1000 ] && [ "${eh:-0}" -ge 700 ] && break
+        sleep 0.1
+    done
+    [ "${ew:-0}" -ge 1000 ] && [ "${eh:-0}" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
+    view_win="$(xid "$(view_window "$plug_win")")"
+    wait_painted "$view_win" "$ew"x60+0+10 'r > 200 && g > 200 && b > 200' 200 30 ||
+        fail "the plug-in's view was not painted within 30 s"
     read -r ex ey ew eh < <(editor_origin "$plug_win")
-    [ "$ew" -ge 1000 ] && [ "$eh" -ge 700 ] || fail "no plug-in view found in the plug-in window (${ew}x${eh})"
+    known_window "$plug_win" "Ardour's plug-in window"
+    known_window "$view_win" "the plug-in's view"
     shot "plugin-window-open"
 }
+# --- time, pixels and the X input focus ---------------------------------------------
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# A window id as xwininfo writes it (0x6007d3), from any form (0x006007d3, decimal).
+xid() { printf '0x%x' "$(($1))"; }
+# look WIN GEOMETRY CONDITION: a part of a window's pixels as they are on the
+# screen (GEOMETRY: WxH+X+Y in the window); prints "MATCHING COLOURS SUM": the
+# pixels for which CONDITION (awk, on r g b, 0..255) holds, the number of
+# distinct colours, and a checksum of the part. False when the window is gone.
+look() {
+    local raw="$work/look.rgb"
+    import -window "$1" -crop "$2" +repage -depth 8 rgb:"$raw" 2>/dev/null || return 1
+    [ -s "$raw" ] || return 1
+    printf '%s %s\n' \
+        "$(od -An -tu1 -w3 -v "$raw" | awk "{ r = \$1; g = \$2; b = \$3; if ($3) n++; c[r \" \" g \" \" b] = 1 } END { print n + 0, length(c) }")" \
+        "$(md5sum <"$raw" | cut -c1-32)"
+}
+# wait_painted WIN GEOMETRY CONDITION MIN SECONDS: waits until that part of
+# the window shows at least MIN pixels for which CONDITION holds, more than one
+# colour, and the same pixels in two looks in a row (drawn, and no longer
+# being drawn). False after SECONDS.
+wait_painted() {
+    local deadline=$(($(now_ms) + $5 * 1000)) seen="" previous="" n colours sum
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        if seen="$(look "$1" "$2" "$3")"; then
+            read -r n colours sum <<<"$seen"
+            if [ "$n" -ge "$4" ] && [ "$colours" -gt 1 ] && [ "$sum" = "$previous" ]; then
+                return 0
+            fi
+            previous="$sum"
+        else
+            previous=""
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+# Names of the windows the focus is reported against (known_window ID NAME);
+# a window belongs to the nearest of them among itself and its ancestors.
+declare -A known_windows=()
+known_window() { known_windows["$(xid "$1")"]="$2"; }
+# The known window that holds the X input focus (itself or a descendant of
+# it), or "", or "None" / "PointerRoot".
+focus_owner() {
+    local id
+    id="$(xdotool getwindowfocus -f 2>/dev/null)" || { echo ""; return; }
+    case "$id" in 0) echo None; return ;; 1) echo PointerRoot; return ;; esac
+    id="$(xid "$id")"
+    while [ -n "$id" ] && [ "$id" != 0x0 ]; do
+        [ -n "${known_windows[$id]:-}" ] && { echo "$id"; return; }
+        id="$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id:/ { print $4 }')"
+    done
+    echo ""
+}
+# Where the X input focus is: "0xID (WHAT)", the window that has it (as
+# xdotool getwindowfocus -f tells) and the known window it belongs to (the
+# plug-in's view, Ardour's plug-in window, Ardour's main window...).
+focus_where() {
+    local id owner
+    id="$(xdotool getwindowfocus -f 2>/dev/null)" || { echo "unknown"; return; }
+    case "$id" in 0) echo "None"; return ;; 1) echo "PointerRoot"; return ;; esac
+    owner="$(focus_owner)"
+    if [ -n "$owner" ] && [ "$owner" != None ] && [ "$owner" != PointerRoot ]; then
+        if [ "$owner" = "$(xid "$id")" ]; then
+            echo "$(xid "$id") (${known_windows[$owner]})"
+        else
+            echo "$(xid "$id") (in ${known_windows[$owner]} $owner)"
+        fi
+    else
+        echo "$(xid "$id") (a window of no known top-level)"
+    fi
+}
+# wait_focus_in WIN SECONDS: waits until the X input focus is in the window
+# (itself or a descendant); false after SECONDS.
+wait_focus_in() {
+    local want deadline=$(($(now_ms) + $2 * 1000))
+    want="$(xid "$1")"
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        [ "$(focus_owner)" = "$want" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # Copies the trace and the probes into the screenshots folder.
 keep_records() {
     cp "$work/trace.txt" "$shots/trace.txt" 2>/dev/null || true
@@ -306,33 +433,56 @@ ardour_gui_start() {
 
     main_win="$(wait_window "^$name - Ardour$" 120)" || fail "Ardour's main window did not appear"
     lua_win="$(wait_window "Lua - Ardour$" 30)" || fail "the Scripting window did not appear"
-    sleep 3
-    wmctrl -i -r "$main_win" -e 0,0,0,1250,1000
-    wmctrl -i -r "$lua_win" -e 0,1270,560,640,480
-    sleep 1
+    known_window "$main_win" "Ardour's main window"
+    known_window "$lua_win" "Ardour's Scripting window"
+    # Both shown and at their places (Ardour restores them there from the
+    # settings above; the window manager's move makes sure).
+    place_window "$main_win" 0 0 1250 1000 || fail "Ardour's main window did not come to its place and size"
+    place_window "$lua_win" 1270 560 640 480 || fail "the Scripting window did not come to its place and size"
     # No dialog left over (e.g. the engine's): only the two windows are there.
     local others
     others="$(wmctrl -l | awk -v a="$main_win" -v b="$lua_win" '$1 != a && $1 != b')"
     [ -z "$others" ] || fail "unexpected windows: $others"
     shot "ardour-started"
 
-    # One line in the Scripting window loads parameter-probe.lua; Run runs it again each time.
+    # One line in the Scripting window loads parameter-probe.lua; Run runs it
+    # again each time. The line is typed once the click gave the window the
+    # keyboard.
     xdotool mousemove --window "$lua_win" 320 120 click 1
-    sleep 0.3
+    wait_focus_in "$lua_win" 30 || fail "a click in the Scripting window did not give it the X focus ($(focus_where))"
     xdotool key ctrl+a
     xdotool type --delay 10 "local f=io.open(\"$here/parameter-probe.lua\") load(f:read(\"a\"))(\"$work\") f:close()"
     : >"$work/results.txt"
     probe setup >/dev/null
     grep -q "error=" "$work/results.txt" && fail "probe failed: $(cat "$work/results.txt")"
 
-    # The Mixer page (Alt+M, Ardour's "show-mixer"); the processor box of the
-    # track's strip: Quillmarsh is its first entry.
+    # The Mixer page (Alt+M, Ardour's "show-mixer"), once the main window has
+    # the keyboard; the processor box of the track's strip, whose first entry,
+    # Quillmarsh, shows in red once the page is drawn.
     xdotool windowactivate --sync "$main_win"
-    sleep 0.3
+    wait_focus_in "$main_win" 30 || fail "the main window did not get the X focus ($(focus_where))"
     xdotool key alt+m
-    sleep 1.5
+    wait_painted "$main_win" 60x8+280+203 'r > g + 30 && r > b + 30' 100 30 ||
+        fail "the Mixer page does not show Quillmarsh in the track's strip"
     shot "mixer"
     local mx my
     read -r mx my < <(origin "$main_win")
     proc_x=$((mx + 310)) proc_y=$((my + 207))
+}
+# place_window WIN X Y W H: moves and sizes a top-level through the window
+# manager (its frame at X,Y, its client W x H) and waits until it is shown at
+# that size and stays where it is.
+place_window() {
+    local deadline=$(($(now_ms) + 30000)) at previous=""
+    wmctrl -i -r "$1" -e "0,$2,$3,$4,$5"
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        at="$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+            /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } /Map State:/ { m = $NF } END { print x, y, w, h, m }')"
+        if [ "$at" = "$previous" ] && [[ "$at" == *" $4 $5 IsViewable" ]]; then
+            return 0
+        fi
+        previous="$at"
+        sleep 0.1
+    done
+    return 1
 }
