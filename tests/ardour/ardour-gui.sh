@@ -94,20 +94,6 @@ ardour_gui_check() {
     if [ -z "${QUILLMARSH_ARDOUR_PRIVATE_DISPLAY:-}" ]; then
         QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox "$0" "$@"
     fi
-    # with-xvfb.sh takes a display number no server holds yet; two of them
-    # starting at once (other checks on this machine) can take the same one:
-    # the second one's Xvfb then gives up, and it goes on with the first one's
-    # server, windows and window manager. The display is this script's only
-    # when the Xvfb serving it is the one its with-xvfb.sh (the parent) started;
-    # else the script starts again on another display.
-    local server
-    server="$(pgrep -P "$PPID" -x Xvfb || true)"
-    if [ -z "$server" ] || ! tr '\0' ' ' <"/proc/$server/cmdline" | grep -q "^Xvfb $DISPLAY "; then
-        local tries="${QUILLMARSH_ARDOUR_DISPLAY_TRIES:-0}"
-        [ "$tries" -lt 3 ] || die "display $DISPLAY is not this script's own (its Xvfb did not start), $((tries + 1)) times"
-        echo "$check_name: display $DISPLAY is not this script's own (its Xvfb did not start); starting again on another" >&2
-        QUILLMARSH_ARDOUR_DISPLAY_TRIES=$((tries + 1)) exec "$root/scripts/with-xvfb.sh" --window-manager openbox "$0" "$@"
-    fi
 
     if [ -z "$shots" ]; then
         shots="$(mktemp -d "${TMPDIR:-/tmp}/$check_name-shots.XXXXXX")"
