@@ -10,9 +10,7 @@
 #                                    the script again, with the arguments
 #                                    given, on a private Xvfb display with
 #                                    openbox (scripts/with-xvfb.sh), which
-#                                    lives as long as the script (and again
-#                                    on another display when the Xvfb serving
-#                                    it is not the one with-xvfb.sh started)
+#                                    lives as long as the script
 #   ardour_gui_prepare NAME PARAMS   a private HOME in a new temp folder
 #                                    (Ardour's config, its plug-in cache and
 #                                    the plug-in's ~/.config land there); the
