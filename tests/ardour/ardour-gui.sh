@@ -46,8 +46,9 @@
 # keep is 1); everything started is ended.
 
 # --- arguments, checks and the private display -----------------------------------
-# Reads the arguments [--shots DIR] [--keep] BUNDLE into shots, keep and
-# bundle, and any other option with a value through the script's own
+# Reads the arguments [--shots DIR] [--keep] [--clock-rate RATE] BUNDLE into
+# shots, keep, clock_rate (the X server's clock rate, scripts/with-xvfb.sh
+# --clock-rate) and bundle, and any other option with a value through the script's own
 # `script_option OPTION VALUE` (false for one it does not take); on anything
 # else prints "usage: SCRIPT $usage_line" and exits 2.
 ardour_gui_arguments() {
@@ -55,11 +56,12 @@ ardour_gui_arguments() {
         echo "usage: $0 $usage_line" >&2
         exit 2
     }
-    shots="" keep=0 bundle=""
+    shots="" keep=0 bundle="" clock_rate=""
     while [ "$#" -gt 0 ]; do
         case "$1" in
             --shots) [ "$#" -ge 2 ] || usage; shots="$2"; shift 2 ;;
             --keep) keep=1; shift ;;
+            --clock-rate) [ "$#" -ge 2 ] || usage; clock_rate="$2"; shift 2 ;;
             -h|--help) usage ;;
             -*)
                 { [ "$#" -ge 2 ] && declare -F script_option >/dev/null && script_option "$1" "$2"; } || usage
@@ -90,7 +92,8 @@ ardour_gui_check() {
     # Everything else runs on a private Xvfb display with openbox managing it,
     # which lives as long as the script: the script runs itself again under it.
     if [ -z "${QUILLMARSH_ARDOUR_PRIVATE_DISPLAY:-}" ]; then
-        QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox "$0" "$@"
+        QUILLMARSH_ARDOUR_PRIVATE_DISPLAY=1 exec "$root/scripts/with-xvfb.sh" --window-manager openbox \
+            ${clock_rate:+--clock-rate "$clock_rate"} "$0" "$@"
     fi
 
     if [ -z "$shots" ]; then

@@ -52,7 +52,7 @@ root="$(cd "$here/../.." && pwd)"
 # shellcheck source=tests/ardour/ardour-gui.sh
 . "$here/ardour-gui.sh"
 check_name=band-marker-touch
-usage_line="[--shots DIR] [--keep] BUNDLE"
+usage_line="[--shots DIR] [--keep] [--clock-rate RATE] BUNDLE"
 ardour_gui_arguments "$@"
 ardour_gui_check "$@"
 ardour_gui_prepare bmt "hi touch Band High Limit

@@ -52,7 +52,7 @@ root="$(cd "$here/../.." && pwd)"
 # shellcheck source=tests/ardour/ardour-gui.sh
 . "$here/ardour-gui.sh"
 check_name=hidden-drag-touch
-usage_line="[--shots DIR] [--keep] [--drag PX] BUNDLE"
+usage_line="[--shots DIR] [--keep] [--drag PX] [--clock-rate RATE] BUNDLE"
 drag=30
 script_option() { [ "$1" = --drag ] && [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 3 ] && drag="$2"; }
 ardour_gui_arguments "$@"

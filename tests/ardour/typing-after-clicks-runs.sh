@@ -10,7 +10,7 @@
 #   --out DIR   where each run's output (run-K.log) and screenshots
 #               (run-K-shots/) go (default: a new temporary folder)
 #   OPTIONS     passed on to each run: --hold MS, --rounds N, --dialogs N,
-#               --keep
+#               --clock-rate RATE, --keep
 #
 # Prints each run's summary lines and exit status, then the totals, e.g.
 #   total: value box: 27/27 (per run: 9/9 9/9 9/9)
@@ -20,7 +20,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 usage() {
-    echo "usage: $0 [--runs N] [--out DIR] [--hold MS] [--rounds N] [--dialogs N] [--keep] BUNDLE" >&2
+    echo "usage: $0 [--runs N] [--out DIR] [--hold MS] [--rounds N] [--dialogs N] [--clock-rate RATE] [--keep] BUNDLE" >&2
     exit 2
 }
 runs=3 out="" pass=() bundle=""
@@ -28,7 +28,7 @@ while [ "$#" -gt 0 ]; do
     case "$1" in
         --runs) [ "$#" -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage; runs="$2"; shift 2 ;;
         --out) [ "$#" -ge 2 ] || usage; out="$2"; shift 2 ;;
-        --hold|--rounds|--dialogs) [ "$#" -ge 2 ] || usage; pass+=("$1" "$2"); shift 2 ;;
+        --hold|--rounds|--dialogs|--clock-rate) [ "$#" -ge 2 ] || usage; pass+=("$1" "$2"); shift 2 ;;
         --keep) pass+=("$1"); shift ;;
         -*) usage ;;
         *) [ -z "$bundle" ] || usage; bundle="$1"; shift ;;

@@ -7,7 +7,8 @@
 # not part of the test suite.
 #
 #   tests/ardour/typing-after-clicks.sh [--shots DIR] [--keep] [--hold MS]
-#                                       [--rounds N] [--dialogs N] BUNDLE
+#                                       [--rounds N] [--dialogs N]
+#                                       [--clock-rate RATE] BUNDLE
 #
 #   BUNDLE       the Quillmarsh.vst3 to check
 #   --shots DIR  where to save the screenshots (default: a new temporary
@@ -18,6 +19,10 @@
 #   --rounds N   value-box rounds (default 9: three of each kind; 0: none)
 #   --dialogs N  times the save dialog and the file chooser are each used
 #                (default 1; 0: none)
+#   --clock-rate RATE  run the display's X server clock at RATE times real
+#                time (scripts/with-xvfb.sh --clock-rate; 0.2: five times
+#                slower), so that the plug-in's answer to a click falls within
+#                the click's millisecond as on a faster machine
 #
 # tests/ardour/typing-after-clicks-runs.sh runs this script several times in a
 # row and adds up what each run took.
@@ -78,7 +83,7 @@ root="$(cd "$here/../.." && pwd)"
 # shellcheck source=tests/ardour/ardour-gui.sh
 . "$here/ardour-gui.sh"
 check_name=typing-after-clicks
-usage_line="[--shots DIR] [--keep] [--hold MS] [--rounds N] [--dialogs N] BUNDLE"
+usage_line="[--shots DIR] [--keep] [--hold MS] [--rounds N] [--dialogs N] [--clock-rate RATE] BUNDLE"
 hold=0 rounds=9 dialogs=1
 script_option() {
     [[ "$2" =~ ^[0-9]+$ ]] || return 1
