@@ -187,6 +187,18 @@ protected:
 
     bool thresholdIs (float dB) { return plugin->getText ("threshold").getFloatValue() == dB; }
 
+    // With THRESHOLD's value box open: a value typed and Return set it.
+    void typeIntoTheValueBoxAndExpectTheThresholdToTakeIt()
+    {
+        type ("-27");
+        const auto taken = runMessageLoopUntil ([&] { return thresholdIs (-27.0f); }, 10s);
+        EXPECT_TRUE (taken) << "typed -27, the threshold is " << plugin->getText ("threshold") << " dB; "
+                            << whereTheFocusIs();
+
+        if (! taken)
+            saveWhatTheWindowShows();
+    }
+
     // The window as it shows when a row fails, for a person to look at.
     void saveWhatTheWindowShows()
     {
@@ -215,13 +227,7 @@ TEST_P (TypingAfterClicksHostedTest, AValueTypedIntoTheThresholdBoxIsTaken)
     ASSERT_TRUE (waitUntilTheValueBoxIsOpen()) << "the value box did not open with the keys; " << whereTheFocusIs();
     EXPECT_TRUE (waitForFocusWithin (view)) << whereTheFocusIs();
 
-    type ("-27");
-    const auto taken = runMessageLoopUntil ([&] { return thresholdIs (-27.0f); }, 10s);
-    EXPECT_TRUE (taken) << "typed -27, the threshold is " << plugin->getText ("threshold") << " dB; "
-                        << whereTheFocusIs();
-
-    if (! taken)
-        saveWhatTheWindowShows();
+    typeIntoTheValueBoxAndExpectTheThresholdToTakeIt();
 }
 
 TEST_P (TypingAfterClicksHostedTest, TheSaveDialogTakesTheNameTyped)
@@ -273,13 +279,7 @@ TEST_P (LateHostAnswerHostedTest, TheHostsAnswerDoesNotTakeTheKeys)
 
     pointer.setInputFocus (window.topLevelWindow(), clickTime);
 
-    type ("-27");
-    const auto taken = runMessageLoopUntil ([&] { return thresholdIs (-27.0f); }, 10s);
-    EXPECT_TRUE (taken) << "typed -27, the threshold is " << plugin->getText ("threshold") << " dB; "
-                        << whereTheFocusIs();
-
-    if (! taken)
-        saveWhatTheWindowShows();
+    typeIntoTheValueBoxAndExpectTheThresholdToTakeIt();
 }
 
 // After a click in another window of the host's (a DAW's mixer, say), the keys
