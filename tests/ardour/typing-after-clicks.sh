@@ -318,6 +318,24 @@ open_menu_item() {
     dialog="$(wait_dialog "$before_wm" "$2" 30)" || fail "\"$2\" did not open within 30 s of the click on its menu item"
     echo "$dialog $((t_menu - t0)) $(($(now_ms) - t_menu))"
 }
+# type_name WINDOW TITLE NAME SHOT: types NAME and Return into the dialog or
+# chooser WINDOW (named TITLE), waits for NAME.qlmpreset in the presets folder
+# and for the window to close, closes it when Return did not; sets took and
+# closed (yes/no) and the X focus before typing and after Return.
+type_name() {
+    focus_before="$(focus_where)"
+    type_text "$3"
+    took=no
+    wait_file "$presets/$3.qlmpreset" 10 && took=yes
+    closed=no
+    wait_gone "$1" "$2" 10 && closed=yes
+    focus_after="$(focus_where)"
+    if [ "$closed" = no ]; then
+        shot "$4-after-return"
+        wmctrl -i -c "$1"
+        wait_gone "$1" "$2" 10 || fail "\"$2\" does not close"
+    fi
+}
 for k in $(seq 1 "$dialogs"); do
     # The save dialog.
     phase "save-$k"
@@ -331,19 +349,8 @@ for k in $(seq 1 "$dialogs"); do
     shown=$(now_ms)
     shot "save-dialog-$k"
     wait_until $((shown + reaction_ms))
-    focus_before="$(focus_where)"
     name="typed-name-$k"
-    type_text "$name"
-    took=no
-    wait_file "$presets/$name.qlmpreset" 10 && took=yes
-    closed=no
-    wait_gone "$dialog" "Save User Preset" 10 && closed=yes
-    focus_after="$(focus_where)"
-    if [ "$closed" = no ]; then
-        shot "save-dialog-$k-after-return"
-        wmctrl -i -c "$dialog"
-        wait_gone "$dialog" "Save User Preset" 10 || fail "the save dialog does not close"
-    fi
+    type_name "$dialog" "Save User Preset" "$name" "save-dialog-$k"
     [ "$took" = yes ] && saved_ok=$((saved_ok + 1)) ||
         dialog_failures+=("save dialog $k: typed $name, no $name.qlmpreset; dialog closed by Return: $closed; X focus before typing: $focus_before; after Return: $focus_after")
     dialog_lines+=("$(printf '%-14s %-16s %7s %9s  %-4s %-6s  %-44s %s' "save-$k" "$name" "$menu_ms" "$dialog_ms" "$took" "$closed" "$focus_before" "$focus_after")")
@@ -368,19 +375,8 @@ for k in $(seq 1 "$dialogs"); do
     focused=no
     wait_painted "$chooser" "$file_box_area" "$outline" 1700 5 && focused=yes
     wait_until $((clicked + reaction_ms))
-    focus_before="$(focus_where)"
     name="typed-export-$k"
-    type_text "$name"
-    took=no
-    wait_file "$presets/$name.qlmpreset" 10 && took=yes
-    closed=no
-    wait_gone "$chooser" "Export Quillmarsh Configuration" 10 && closed=yes
-    focus_after="$(focus_where)"
-    if [ "$closed" = no ]; then
-        shot "file-chooser-$k-after-return"
-        wmctrl -i -c "$chooser"
-        wait_gone "$chooser" "Export Quillmarsh Configuration" 10 || fail "the file chooser does not close"
-    fi
+    type_name "$chooser" "Export Quillmarsh Configuration" "$name" "file-chooser-$k"
     [ "$took" = yes ] && exported_ok=$((exported_ok + 1)) ||
         dialog_failures+=("file chooser $k: typed $name, no $name.qlmpreset; file: box showed the focus: $focused; chooser closed by Return: $closed; X focus before typing: $focus_before; after Return: $focus_after")
     dialog_lines+=("$(printf '%-14s %-16s %7s %9s  %-4s %-6s  %-44s %s' "export-$k" "$name" "$menu_ms" "$dialog_ms" "$took" "$closed" "$focus_before" "$focus_after")")
