@@ -318,10 +318,11 @@ open_menu_item() {
     dialog="$(wait_dialog "$before_wm" "$2" 30)" || fail "\"$2\" did not open within 30 s of the click on its menu item"
     echo "$dialog $((t_menu - t0)) $(($(now_ms) - t_menu))"
 }
-# type_name WINDOW TITLE NAME SHOT: types NAME and Return into the dialog or
-# chooser WINDOW (named TITLE), waits for NAME.qlmpreset in the presets folder
-# and for the window to close, closes it when Return did not; sets took and
-# closed (yes/no) and the X focus before typing and after Return.
+# type_name WINDOW TITLE NAME SHOT STEP: types NAME and Return into the dialog
+# or chooser WINDOW (named TITLE), waits for NAME.qlmpreset in the presets
+# folder and for the window to close, closes it when Return did not; sets took
+# and closed (yes/no) and the X focus before typing and after Return, and adds
+# the step's line (STEP, with menu_ms and dialog_ms) to the table.
 type_name() {
     focus_before="$(focus_where)"
     type_text "$3"
@@ -335,6 +336,7 @@ type_name() {
         wmctrl -i -c "$1"
         wait_gone "$1" "$2" 10 || fail "\"$2\" does not close"
     fi
+    dialog_lines+=("$(printf '%-14s %-16s %7s %9s  %-4s %-6s  %-44s %s' "$5" "$3" "$menu_ms" "$dialog_ms" "$took" "$closed" "$focus_before" "$focus_after")")
 }
 for k in $(seq 1 "$dialogs"); do
     # The save dialog.
@@ -350,10 +352,9 @@ for k in $(seq 1 "$dialogs"); do
     shot "save-dialog-$k"
     wait_until $((shown + reaction_ms))
     name="typed-name-$k"
-    type_name "$dialog" "Save User Preset" "$name" "save-dialog-$k"
+    type_name "$dialog" "Save User Preset" "$name" "save-dialog-$k" "save-$k"
     [ "$took" = yes ] && saved_ok=$((saved_ok + 1)) ||
         dialog_failures+=("save dialog $k: typed $name, no $name.qlmpreset; dialog closed by Return: $closed; X focus before typing: $focus_before; after Return: $focus_after")
-    dialog_lines+=("$(printf '%-14s %-16s %7s %9s  %-4s %-6s  %-44s %s' "save-$k" "$name" "$menu_ms" "$dialog_ms" "$took" "$closed" "$focus_before" "$focus_after")")
 
     # The file chooser.
     phase "export-$k"
@@ -376,10 +377,9 @@ for k in $(seq 1 "$dialogs"); do
     wait_painted "$chooser" "$file_box_area" "$outline" 1700 5 && focused=yes
     wait_until $((clicked + reaction_ms))
     name="typed-export-$k"
-    type_name "$chooser" "Export Quillmarsh Configuration" "$name" "file-chooser-$k"
+    type_name "$chooser" "Export Quillmarsh Configuration" "$name" "file-chooser-$k" "export-$k"
     [ "$took" = yes ] && exported_ok=$((exported_ok + 1)) ||
         dialog_failures+=("file chooser $k: typed $name, no $name.qlmpreset; file: box showed the focus: $focused; chooser closed by Return: $closed; X focus before typing: $focus_before; after Return: $focus_after")
-    dialog_lines+=("$(printf '%-14s %-16s %7s %9s  %-4s %-6s  %-44s %s' "export-$k" "$name" "$menu_ms" "$dialog_ms" "$took" "$closed" "$focus_before" "$focus_after")")
 done
 
 # --- 3. a click in Ardour's mixer ---------------------------------------------
